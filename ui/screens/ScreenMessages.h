@@ -1,0 +1,15 @@
+// Messages between the screens.
+#pragma once
+
+#include <windows.h>
+
+namespace screen_msg {
+
+// wParam = the request, lParam = a flag; lParam 0 asks the main window to close, wParam 3 with a
+// non-zero lParam asks it to start the uninstall.
+inline constexpr UINT kNotify = 1124;
+inline constexpr WPARAM kStartUninstall = 3;
+// A second instance asks the screen in front to come forward.
+inline constexpr UINT kBringForward = 0x1400;
+
+}  // namespace screen_msg
