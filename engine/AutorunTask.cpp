@@ -142,10 +142,10 @@ bool FirstActionIsExecutable(IRegisteredTask* task)
     ComPtr<ITaskDefinition> definition;
     ComPtr<IActionCollection> actions;
     ComPtr<IAction> action;
-    TASK_ACTION_TYPE type = TASK_ACTION_EXEC;
+    ComPtr<IExecAction> exec;
     return SUCCEEDED(task->get_Definition(definition.Put())) && SUCCEEDED(definition->get_Actions(actions.Put())) &&
-           SUCCEEDED(actions->get_Item(1, action.Put())) && SUCCEEDED(action->get_Type(&type)) &&
-           type == TASK_ACTION_EXEC;
+           SUCCEEDED(actions->get_Item(1, action.Put())) &&
+           SUCCEEDED(action->QueryInterface(kExecActionIid, exec.PutVoid()));
 }
 
 bool FillRegistrationInfo(ITaskDefinition* definition, const AutorunAction& action)
