@@ -40,6 +40,41 @@ inline constexpr wchar_t kSettingsFile[] = L"config.set";
 inline constexpr wchar_t kAutoRunSection[] = L"auto_run";
 inline constexpr wchar_t kAutoRunKey[] = L"open";
 
+// The plug-in's request to be told of the uninstall: section "plugin_xd", key "uninstall_cmd_param" of
+// "config.set", and its launcher in the plug-in's App Paths key (HKEY_LOCAL_MACHINE).
+inline constexpr wchar_t kPluginSection[] = L"plugin_xd";
+inline constexpr wchar_t kPluginParamKey[] = L"uninstall_cmd_param";
+inline constexpr wchar_t kPluginAppPathsKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\DocShiftModule.exe";
+inline constexpr wchar_t kPluginLauncherValue[] = L"Launcher";
+
+// Starting with Windows: the background program started at log-on, the name of its task and Run value,
+// its description, arguments and delay, and the Run value of the main program.
+inline constexpr wchar_t kAutorunProgram[] = L"kelvosrv.exe";
+inline constexpr wchar_t kAutorunName[] = L"dovirad-srv";
+inline constexpr wchar_t kAutorunDescription[] = L"Starts kelvowp-srv when a user logs on.";
+inline constexpr wchar_t kAutorunArguments[] = L"/autorun --from=task";
+inline constexpr unsigned kAutorunDelaySeconds = 60;
+inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kMainRunValue[] = L"dovirad";
+
+// The driver service, its device ("\\.\" and the service name), its two control codes (get the
+// 16-byte challenge, present the 24-character Base64 answer) and the key of the answer's cipher.
+inline constexpr wchar_t kDriverService[] = L"darovava";
+inline constexpr wchar_t kDevicePathFormat[] = L"\\\\.\\%s";
+inline constexpr unsigned long kGetChallengeCode = 0x8000C010;
+inline constexpr unsigned long kPresentAnswerCode = 0x8000C014;
+inline constexpr unsigned kChallengeBytes = 16;
+inline constexpr unsigned kAnswerChars = 24;
+inline constexpr char kUnlockKey[] = "3B7E52D0-A1F4-4c27-8E6D-91C0B5F2D4A7";
+
+// Shortcuts and the uninstall entry: the desktop shortcut and start-menu folder are named after the
+// product; the uninstall shortcut is "卸载" and the name; the entry lies under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t kLinkExtension[] = L".lnk";
+inline constexpr wchar_t kUninstallLinkFormat[] = L"卸载%s.lnk";
+inline constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dovirad";
+inline constexpr wchar_t kDisplayIconFile[] = L"Utils\\zuduvavoduzadi.ico";
+
 // Names of the same libraries inside the work directory of the temporary copy.
 inline constexpr wchar_t kWorkHttpLibrary[] = L"NetKit.dll";
 inline constexpr wchar_t kWorkArchiveLibrary[] = L"7z.dll";

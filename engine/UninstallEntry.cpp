@@ -1,0 +1,49 @@
+#include "engine/UninstallEntry.h"
+
+#include "base/PathUtil.h"
+#include "base/Registry.h"
+#include "config/ProductConstants.h"
+#include "config/ProductInfo.h"
+#include "startup/SmartLogger.h"
+#include "sysinfo/OSVersionCheck.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::wstring MainExeVersion(const std::wstring& mainExe)
+{
+    wchar_t version[MAX_PATH] = {};
+    return GetFixedFileVersion(mainExe.c_str(), version, MAX_PATH) ? std::wstring(version) : std::wstring();
+}
+
+}  // namespace
+
+void WriteUninstallKey(const std::wstring& installDir, const std::wstring& identityExe)
+{
+    const std::wstring exe = identityExe.empty() ? GetModulePath() : identityExe;
+    const std::vector<std::pair<const wchar_t*, std::wstring>> values = {
+        {L"DisplayIcon", PathJoin(installDir, product::kDisplayIconFile)},
+        {L"DisplayName", GetProductName(exe)},
+        {L"DisplayVersion", MainExeVersion(PathJoin(installDir, GetMainExeName(exe)))},
+        {L"InstallLocation", installDir},
+        {L"Publisher", GetCompany(exe)},
+        {L"UninstallString", PathJoin(installDir, product::kUninstallerName)},
+        {L"URLInfoAbout", std::wstring()},
+    };
+    for (const auto& [name, data] : values) {
+        if (!RegWriteStringNoTerminator(HKEY_LOCAL_MACHINE, product::kUninstallKey, name, data)) {
+            Log(L"write uninstall value %s failed", name);
+        }
+    }
+}
+
+bool RemoveUninstallKey()
+{
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, product::kUninstallKey);
+    Log(L"Delete uninstall registry");
+    return true;
+}
