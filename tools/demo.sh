@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$here/build}")/bin
 work=$(mktemp -d /tmp/uninst-demo.XXXXXX)
-export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 "$here/tests/harness/new-prefix" "$WINEPREFIX"
 
 if [ "${DEMO_VISIBLE:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then

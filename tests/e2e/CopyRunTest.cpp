@@ -159,7 +159,10 @@ TEST_F(CopyRunTest, ACopyOutsideAFirstLaunchWorkDirectoryRemovesNothing)
     DeleteFileW(wintest::LogPath().c_str());
     wintest::DialogWatcher dialogs;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(installDir_, L"Uninstall.exe") + L"\" /K  /READYUNINSTALL"), 0);
-    EXPECT_EQ(wintest::ListFilesBelow(installDir_), before);
+    // The re-registration itself writes the autorun switch into "config.set"; everything else stays.
+    std::vector<std::wstring> after = wintest::ListFilesBelow(installDir_);
+    after.erase(std::remove(after.begin(), after.end(), std::wstring(L"config.set")), after.end());
+    EXPECT_EQ(after, before);
     for (const std::wstring& pending : wintest::PendingDeletions()) {
         EXPECT_EQ(pending.find(L"Kelvo Papyr"), std::wstring::npos) << testing::PrintToString(pending);
     }
