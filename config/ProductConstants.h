@@ -48,9 +48,8 @@ inline constexpr wchar_t kPluginAppPathsKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\DocShiftModule.exe";
 inline constexpr wchar_t kPluginLauncherValue[] = L"Launcher";
 
-// Starting with Windows: the background program started at log-on, the name of its task and Run value,
+// Starting with Windows: the name of the task and Run value that start the service program at log-on,
 // its description, arguments and delay, and the Run value of the main program.
-inline constexpr wchar_t kAutorunProgram[] = L"kelvosrv.exe";
 inline constexpr wchar_t kAutorunName[] = L"dovirad-srv";
 inline constexpr wchar_t kAutorunDescription[] = L"Starts kelvowp-srv when a user logs on.";
 inline constexpr wchar_t kAutorunArguments[] = L"/autorun --from=task";

@@ -51,7 +51,7 @@ void RemoveAutorun(const std::wstring& installDir)
 bool RestoreAutorun(const std::wstring& installDir)
 {
     WriteAutorunSwitch(installDir, true);
-    const std::wstring program = PathJoin(installDir, product::kAutorunProgram);
+    const std::wstring program = PathJoin(installDir, product::kServiceProgram);
     AutorunRequest request;
     request.enable = 1;
     request.program = program.c_str();

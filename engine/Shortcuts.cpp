@@ -6,6 +6,7 @@
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
 #include "engine/DeleteTree.h"
+#include "engine/FileDelete.h"
 #include "engine/UninstallEntry.h"
 #include "startup/SmartLogger.h"
 
@@ -39,12 +40,8 @@ std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
 // Deletes a link file now, or schedules it for deletion at the next start of Windows.
 void DeleteLinkOrPending(const std::wstring& path)
 {
-    if (path.empty() || !FileExists(path)) {
-        return;
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(path.c_str())) {
-        MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (!path.empty()) {
+        DeleteOrPending(path);
     }
 }
 

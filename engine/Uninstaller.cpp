@@ -4,13 +4,17 @@
 #include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
+#include "engine/Autorun.h"
 #include "engine/DeleteTree.h"
 #include "engine/InstallDirRemoval.h"
 #include "engine/Leftovers.h"
 #include "engine/MemberBind.h"
 #include "engine/ProcessCloser.h"
 #include "engine/ProcessKiller.h"
+#include "engine/ServiceControl.h"
+#include "engine/Shortcuts.h"
 #include "engine/TaskSteps.h"
+#include "engine/UninstallEntry.h"
 #include "engine/UninstallHooks.h"
 #include "engine/UninstallTask.h"
 #include "startup/SmartLogger.h"
@@ -120,6 +124,7 @@ void CUninstaller::RunSteps()
     Log(L"start call program");
     RunUninstallProgramEntries(config, dir);
     RunRundllEntries(config, dir);
+    pluginTask_.StartTask(dir);
     RunRunListHooks(dir);
     RunFilePeHooks(dir);
     ReportProgress(4);
@@ -128,8 +133,10 @@ void CUninstaller::RunSteps()
     ReportProgress(5);
     RunHardwixHook(dir);
     Log(L"remove desktop shortcuts");
+    RemoveDesktopShortcuts();
     ReportProgress(6);
     Log(L"remove start menu shortcuts");
+    RemoveStartMenuFolder();
     RemoveBrowserCache();
     ::RemoveAppData(removeAppData_ != 0);
     ReportProgress(7);
@@ -137,9 +144,12 @@ void CUninstaller::RunSteps()
     RemoveProductRegistry(config);
     ReportProgress(8);
     Log(L"remove autorun");
+    RemoveAutorun(dir);
     ReportProgress(9);
     Log(L"Delete uninstall registry");
+    RemoveUninstallKey();
     RunHomepageGuard(dir);
+    RemoveDriverService();
     Log(L"start delete all files in %s", dir.c_str());
     DeleteInstallDir(dir, config, leftovers_, filesTotal_, [this] { StepFileProgress(); });
     Log(L"end delete all files in %s", dir.c_str());

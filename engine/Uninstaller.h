@@ -4,6 +4,7 @@
 
 #include "base/Locker.h"
 #include "engine/FileDelete.h"
+#include "engine/PluginTask.h"
 #include "engine/UninstallCallback.h"
 #include "engine/XThread.h"
 
@@ -61,4 +62,5 @@ private:
     int filesTotal_ = 0;
     std::wstring mainVersion_;
     std::wstring pid_;
+    CPluginTask pluginTask_;
 };
