@@ -302,13 +302,14 @@ bool DemoInstaller::CreateShortcuts()
 
 bool DemoInstaller::RegisterDriverService()
 {
-    const std::wstring builtDriver = PathJoin(sourceDir_, kDriverFile);
-    if (FileExists(builtDriver) && !Copy(builtDriver, kDriverFile)) {
-        return false;
-    }
     UniqueService manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager) {
         fwprintf(stderr, L"cannot open the service manager (error %lu)\n", GetLastError());
+        return false;
+    }
+    StopDriver(manager.Get());
+    const std::wstring builtDriver = PathJoin(PathDirectory(sourceDir_), kDriverFile);
+    if (FileExists(builtDriver) && !Copy(builtDriver, kDriverFile)) {
         return false;
     }
     const std::wstring image = PathJoin(installDir_, kDriverFile);
@@ -319,5 +320,33 @@ bool DemoInstaller::RegisterDriverService()
         fwprintf(stderr, L"cannot register the service %ls (error %lu)\n", kDriverService, GetLastError());
         return false;
     }
+    StartDriver(manager.Get());
     return true;
+}
+
+// An installation over a running driver replaces its file: the driver is stopped first and waited for.
+void DemoInstaller::StopDriver(SC_HANDLE manager)
+{
+    UniqueService service(OpenServiceW(manager, kDriverService, SERVICE_STOP | SERVICE_QUERY_STATUS));
+    SERVICE_STATUS status = {};
+    if (!service || !ControlService(service.Get(), SERVICE_CONTROL_STOP, &status)) {
+        return;
+    }
+    for (int tries = 0; tries < 50 && status.dwCurrentState != SERVICE_STOPPED; ++tries) {
+        Sleep(20);
+        QueryServiceStatus(service.Get(), &status);
+    }
+}
+
+// Starts the driver as the product's start-up would; an installation without the driver file, or one
+// whose driver does not start, still installs.
+void DemoInstaller::StartDriver(SC_HANDLE manager)
+{
+    UniqueService service(OpenServiceW(manager, kDriverService, SERVICE_START));
+    if (!service || !FileExists(PathJoin(installDir_, kDriverFile))) {
+        return;
+    }
+    if (!StartServiceW(service.Get(), 0, nullptr) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
+        fwprintf(stderr, L"cannot start the service %ls (error %lu)\n", kDriverService, GetLastError());
+    }
 }

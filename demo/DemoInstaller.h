@@ -2,6 +2,8 @@
 // on Windows) as the product's own installer would, from the demo components of a build.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ private:
     // The driver service "darovava" over the installation's "darovava.sys" (kernel driver, demand
     // start, not started). A real driver replaces the placeholder file when the build provides one.
     bool RegisterDriverService();
+    void StopDriver(SC_HANDLE manager);
+    void StartDriver(SC_HANDLE manager);
 
     bool Copy(const std::wstring& from, const std::wstring& relativeTarget);
 

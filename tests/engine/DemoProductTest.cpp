@@ -11,6 +11,7 @@
 #include "engine/Leftovers.h"
 #include "engine/ProcessCloser.h"
 #include "engine/ProcessKiller.h"
+#include "engine/ServiceControl.h"
 #include "engine/UninstallHooks.h"
 #include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
@@ -242,6 +243,8 @@ TEST_F(DemoProduct, RemovalKeepsTheUsersFilesAndWhatLinksPointAtAndLeavesARunnin
     wintest::WriteTextFile(PathJoin(outside, L"keep.txt"), "the user's file");
     ASSERT_TRUE(enginetest::MakeDirectoryLink(InDir(L"data\\profile-link"), outside));
     UniqueHandle& service = Start(InDir(L"kelvosrv.exe"), L"");
+    // The engine stops and removes the driver service before it deletes the files.
+    RemoveDriverService();
 
     LeftoverList leftovers;
     int total = 0;
