@@ -73,6 +73,13 @@ struct RegKeyTraits {
     static void Close(Type h) { RegCloseKey(h); }
 };
 
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static Type Invalid() { return nullptr; }
+    static bool IsInvalid(Type h) { return h == nullptr; }
+    static void Close(Type h) { CloseServiceHandle(h); }
+};
+
 struct ModuleTraits {
     using Type = HMODULE;
     static Type Invalid() { return nullptr; }
@@ -97,6 +104,7 @@ struct BstrTraits {
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueHKey = UniqueResource<RegKeyTraits>;
+using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueLocalMem = UniqueResource<LocalMemTraits>;
 using UniqueBstr = UniqueResource<BstrTraits>;

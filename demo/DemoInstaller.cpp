@@ -25,13 +25,6 @@ constexpr wchar_t kVersion[] = L"1.2.1.8888";
 constexpr wchar_t kDemoPid[] = L"demo01";
 constexpr wchar_t kPlaceholderDirFile[] = L"demo.dat";
 
-struct DemoServiceTraits {
-    using Type = SC_HANDLE;
-    static Type Invalid() { return nullptr; }
-    static bool IsInvalid(Type h) { return h == nullptr; }
-    static void Close(Type h) { CloseServiceHandle(h); }
-};
-using UniqueService = UniqueResource<DemoServiceTraits>;
 
 bool SetString(HKEY root, const std::wstring& subKey, const wchar_t* name, const std::wstring& value)
 {
@@ -302,7 +295,7 @@ bool DemoInstaller::CreateShortcuts()
 
 bool DemoInstaller::RegisterDriverService()
 {
-    UniqueService manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+    UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager) {
         fwprintf(stderr, L"cannot open the service manager (error %lu)\n", GetLastError());
         return false;
@@ -313,7 +306,7 @@ bool DemoInstaller::RegisterDriverService()
         return false;
     }
     const std::wstring image = PathJoin(installDir_, kDriverFile);
-    UniqueService service(CreateServiceW(
+    UniqueServiceHandle service(CreateServiceW(
         manager.Get(), kDriverService, kDriverService, SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
         SERVICE_ERROR_NORMAL, image.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
     if (!service && GetLastError() != ERROR_SERVICE_EXISTS) {
@@ -327,7 +320,7 @@ bool DemoInstaller::RegisterDriverService()
 // An installation over a running driver replaces its file: the driver is stopped first and waited for.
 void DemoInstaller::StopDriver(SC_HANDLE manager)
 {
-    UniqueService service(OpenServiceW(manager, kDriverService, SERVICE_STOP | SERVICE_QUERY_STATUS));
+    UniqueServiceHandle service(OpenServiceW(manager, kDriverService, SERVICE_STOP | SERVICE_QUERY_STATUS));
     SERVICE_STATUS status = {};
     if (!service || !ControlService(service.Get(), SERVICE_CONTROL_STOP, &status)) {
         return;
@@ -342,7 +335,7 @@ void DemoInstaller::StopDriver(SC_HANDLE manager)
 // whose driver does not start, still installs.
 void DemoInstaller::StartDriver(SC_HANDLE manager)
 {
-    UniqueService service(OpenServiceW(manager, kDriverService, SERVICE_START));
+    UniqueServiceHandle service(OpenServiceW(manager, kDriverService, SERVICE_START));
     if (!service || !FileExists(PathJoin(installDir_, kDriverFile))) {
         return;
     }
