@@ -1,5 +1,6 @@
 #include "engine/AutorunTask.h"
 
+#include "base/ComApartment.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 
@@ -28,24 +29,6 @@ constexpr wchar_t kTriggerId[] = L"Trigger1";
 constexpr wchar_t kNoTimeLimit[] = L"PT0S";
 constexpr wchar_t kAdministratorsGroup[] = L"BUILTIN\\Administrators";
 constexpr DWORD kUserNameChars = 256;
-
-// COM for the calling thread, apartment model, undone when the scope ends (nests when already there).
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment()
-    {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool Ok() const { return SUCCEEDED(result_); }
-
-private:
-    HRESULT result_;
-};
 
 // A BSTR copy of text for the duration of one call.
 class Bstr {

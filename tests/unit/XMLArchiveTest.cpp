@@ -1,5 +1,6 @@
 #include "config/XMLArchive.h"
 
+#include "base/ComApartment.h"
 #include "base/PathUtil.h"
 #include "support/WineTestSupport.h"
 
@@ -50,24 +51,6 @@ std::vector<std::wstring> Names(const CXMLArchiveItemList& list)
     }
     return names;
 }
-
-// COM for the test's thread, for as long as the fixture and the DOM objects it holds live.
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment()
-    {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    HRESULT Result() const { return result_; }
-
-private:
-    HRESULT result_;
-};
 
 class XMLArchiveTest : public testing::Test {
 protected:
