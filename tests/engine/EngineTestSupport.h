@@ -15,6 +15,7 @@ namespace enginetest {
 
 // The project file and root list that the built Uninstall.exe carries, loaded as the program does.
 std::unique_ptr<CSetupConfig> LoadShippedConfig();
+bool LoadShippedConfig(CSetupConfig& config);
 
 // Makes link a symbolic link to the directory target. Wine shows such a link as a directory
 // reparse point, as Windows shows a junction; made with the host's system call, since Wine 8 cannot
@@ -44,5 +45,19 @@ UniqueHandle StartProgram(const std::wstring& path, const std::wstring& tail);
 bool WaitForJournalLine(const std::wstring& prefix, DWORD timeoutMs = 10000);
 
 bool IsRunning(const UniqueHandle& process);
+
+// The journal lines of the demo product's hooks when the engine calls them for installDir, grouped
+// by the step that calls them; the App Paths lists in the order the registry enumerates them.
+struct HookJournal {
+    std::vector<std::wstring> projectEntries;  // the project file's uninstall programs, then its rundll entries
+    std::vector<std::wstring> runList;
+    std::vector<std::wstring> filePe;
+    std::wstring hardwix;
+    std::wstring homepageGuard;
+};
+HookJournal ExpectedHookJournal(const std::wstring& installDir);
+
+// The log's lines without their time stamps.
+std::vector<std::wstring> LogLines();
 
 }  // namespace enginetest
