@@ -469,7 +469,9 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     // What stays: the user's files, and the module a program outside held, moved aside for the restart.
     ExpectOnlyWhatMustStay();
     const std::wstring log = wintest::ReadLogText();
-    EXPECT_NE(log.find(L"cut " + InDir(L"Utils\\Assist.dll") + L" to "), std::wstring::npos);
+    // Both the file list and the directory step tried it; it is moved aside once.
+    EXPECT_NE(log.find(L"cut " + InDir(L"Utils\\Assist.dll") + L" to C:\\"), std::wstring::npos);
+    EXPECT_EQ(log.find(L"cut " + InDir(L"Utils\\Assist.dll") + L" to temp failed"), std::wstring::npos);
     ASSERT_EQ(WaitForSingleObject(holder_->Get(), 5000), WAIT_OBJECT_0);
     for (const UniqueHandle& process : running_) {
         EXPECT_FALSE(enginetest::IsRunning(process));
