@@ -311,6 +311,54 @@ void ExpectNothingOfTheProductOutsideItsFiles()
     EXPECT_FALSE(PathExists(PathJoin(SpecialFolder(CSIDL_APPDATA), product::kAppDataFolder)));
 }
 
+// Every step's log line, once each and in the sequence's order; the driver service went.
+void ExpectEveryStepLoggedOnceInOrder()
+{
+    const std::wstring dir = kInstallDir;
+    const std::vector<std::wstring> steps = {
+        L"start uninstall thread...",
+        L"start call program",
+        L"CPluginTask::StartTask result=1 code=0",
+        L"start close all processes",
+        L"end KillProcessesInInstallPath",
+        L"remove desktop shortcuts",
+        L"remove start menu shortcuts",
+        L"remove cef cache",
+        L"remove appdata",
+        L"remove file by registry",
+        L"remove registry",
+        L"remove autorun",
+        L"Delete uninstall registry",
+        L"start delete all files in " + dir,
+        L"end delete all files in " + dir,
+        L"start uninstall VaruzorurodiTM.",
+        L"start create runonce bat",
+        L"re unistinfo ret=1",
+    };
+    const std::vector<std::wstring> lines = enginetest::LogLines();
+    auto at = lines.begin();
+    for (const std::wstring& step : steps) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), step), 1) << testing::PrintToString(step);
+        at = std::find(at, lines.end(), step);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << testing::PrintToString(step);
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), L"delete kelvosvc fail"), lines.end());
+}
+
+// Where the log says path was moved aside to, or empty.
+std::wstring MovedAsideTo(const std::wstring& path)
+{
+    const std::wstring prefix = L"cut " + path + L" to ";
+    for (const std::wstring& line : enginetest::LogLines()) {
+        const std::wstring suffix = L" success";
+        if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size() + suffix.size() &&
+            line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+        }
+    }
+    return std::wstring();
+}
+
 std::vector<std::wstring> UserFiles() { return {L"my wallpapers\\beach.jpg", L"notes.txt"}; }
 
 // After a run: outside the installation nothing of the product; inside only the user's files and
@@ -420,35 +468,7 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     EXPECT_GE(fileProgress.size(), 10u);
     ExpectRisingFileProgress(fileProgress);
 
-    // The log: every step's line, in the sequence's order.
-    const std::vector<std::wstring> steps = {
-        L"start uninstall thread...",
-        L"start call program",
-        L"CPluginTask::StartTask result=1 code=0",
-        L"start close all processes",
-        L"end KillProcessesInInstallPath",
-        L"remove desktop shortcuts",
-        L"remove start menu shortcuts",
-        L"remove cef cache",
-        L"remove appdata",
-        L"remove file by registry",
-        L"remove registry",
-        L"remove autorun",
-        L"Delete uninstall registry",
-        L"start delete all files in " + dir,
-        L"end delete all files in " + dir,
-        L"start uninstall VaruzorurodiTM.",
-        L"start create runonce bat",
-        L"re unistinfo ret=1",
-    };
-    const std::vector<std::wstring> lines = enginetest::LogLines();
-    auto at = lines.begin();
-    for (const std::wstring& step : steps) {
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), step), 1) << testing::PrintToString(step);
-        at = std::find(at, lines.end(), step);
-        ASSERT_NE(at, lines.end()) << "missing or out of order: " << testing::PrintToString(step);
-    }
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), L"delete kelvosvc fail"), lines.end());
+    ExpectEveryStepLoggedOnceInOrder();
 
     // The journal: the product's programs started before the run, then every hook in the order of
     // the steps; the game centre's hook is not one of them.
@@ -466,12 +486,15 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     expected.push_back(hooks.homepageGuard);
     EXPECT_EQ(enginetest::ReadJournal(), expected);
 
-    // What stays: the user's files, and the module a program outside held, moved aside for the restart.
+    // What stays: the user's files, and the module a program outside held, moved aside once (both
+    // the file list and the directory step tried it) and left to the restart.
     ExpectOnlyWhatMustStay();
-    const std::wstring log = wintest::ReadLogText();
-    // Both the file list and the directory step tried it; it is moved aside once.
-    EXPECT_NE(log.find(L"cut " + InDir(L"Utils\\Assist.dll") + L" to C:\\"), std::wstring::npos);
-    EXPECT_EQ(log.find(L"cut " + InDir(L"Utils\\Assist.dll") + L" to temp failed"), std::wstring::npos);
+    const std::wstring assist = InDir(L"Utils\\Assist.dll");
+    const std::wstring moved = MovedAsideTo(assist);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(FileExists(moved));
+    EXPECT_TRUE(IsLeftToTheRestart(moved));
+    EXPECT_EQ(wintest::ReadLogText().find(L"cut " + assist + L" to temp failed"), std::wstring::npos);
     ASSERT_EQ(WaitForSingleObject(holder_->Get(), 5000), WAIT_OBJECT_0);
     for (const UniqueHandle& process : running_) {
         EXPECT_FALSE(enginetest::IsRunning(process));
@@ -480,6 +503,7 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductOutsideItsFiles();
     EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), UserFiles());
+    EXPECT_FALSE(PathExists(moved));
     EXPECT_FALSE(PathExists(HiddenTempFolderOf(kInstallDir)));
     EXPECT_EQ(RunOnceBatches(), std::vector<std::wstring>{});
     for (const std::wstring& pending : wintest::PendingDeletions()) {
@@ -487,10 +511,10 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     }
 }
 
-TEST_F(EngineRun, WithoutACallbackEveryStepRunsAndNothingIsDelivered)
+TEST_F(EngineRun, WithoutACallbackEveryStepRuns)
 {
-    EXPECT_EQ(Events(RunEngine(kNullCallback)), std::vector<std::wstring>{});
-    EXPECT_NE(wintest::ReadLogText().find(L"start create runonce bat"), std::wstring::npos);
+    RunEngine(kNullCallback);
+    ExpectEveryStepLoggedOnceInOrder();
     ExpectOnlyWhatMustStay();
 }
 
@@ -505,6 +529,7 @@ TEST_F(EngineRun, DetachedDuringTheFileProgressEveryStepRunsAndNothingMoreIsDeli
     // The last value delivered is the one the window detached in.
     EXPECT_GE(fileProgress.back(), kDetachAtPercent);
     EXPECT_EQ(std::count_if(fileProgress.begin(), fileProgress.end(), [](int v) { return v >= kDetachAtPercent; }), 1);
+    ExpectEveryStepLoggedOnceInOrder();
     ExpectOnlyWhatMustStay();
 }
 
