@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,34 +37,15 @@ using enginetest::StartProgram;
 
 std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
-class DemoProduct : public testing::Test {
+class DemoProduct : public enginetest::DemoInstallation {
 protected:
+    DemoProduct() : DemoInstallation(kInstallDir) {}
+
     void SetUp() override
     {
-        wintest::RemoveTree(kInstallDir);
-        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
-        enginetest::UseFreshJournal();
-        DeleteFileW(wintest::LogPath().c_str());
+        DemoInstallation::SetUp();
         config_ = enginetest::LoadShippedConfig();
         ASSERT_TRUE(config_);
-    }
-
-    void TearDown() override
-    {
-        for (UniqueHandle& process : started_) {
-            if (enginetest::IsRunning(process)) {
-                TerminateProcess(process.Get(), 0);
-                WaitForSingleObject(process.Get(), 5000);
-            }
-        }
-    }
-
-    // Starts a program and waits until its start is in the journal.
-    UniqueHandle& Start(const std::wstring& path, const std::wstring& tail)
-    {
-        started_.push_back(StartProgram(path, tail));
-        EXPECT_TRUE(enginetest::WaitForJournalLine(PathFileName(path) + L"\tmain\t" + tail)) << testing::PrintToString(path);
-        return started_.back();
     }
 
     bool LogHas(const std::wstring& line) const
@@ -74,7 +54,6 @@ protected:
     }
 
     std::unique_ptr<CSetupConfig> config_;
-    std::deque<UniqueHandle> started_;
 };
 
 TEST_F(DemoProduct, HooksAreCalledInOrderWithTheirArgumentsAndUnsignedOnesAreRefused)

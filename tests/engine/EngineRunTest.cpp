@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
-#include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -381,31 +380,20 @@ void ExpectOnlyWhatMustStay()
     }
 }
 
-class EngineRun : public testing::Test {
+class EngineRun : public enginetest::DemoInstallation {
 protected:
+    EngineRun() : DemoInstallation(kInstallDir) {}
+
     void SetUp() override
     {
-        wintest::RemoveTree(kInstallDir);
-        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
-        enginetest::UseFreshJournal();
-        DeleteFileW(wintest::LogPath().c_str());
+        DemoInstallation::SetUp();
         DeleteFileW(RecordsPath().c_str());
         InstallPlugin();
         // The installer's log-on task, where Windows has one (the prefix's Task Scheduler takes no log-on trigger).
         ASSERT_TRUE(autotest::RegisterPlainTask(product::kAutorunName, InDir(L"kelvosrv.exe"), true));
-        running_.push_back(Start(InDir(L"dovirad.exe"), L""));
-        running_.push_back(Start(InDir(L"kelvosrv.exe"), L""));
+        Start(InDir(L"dovirad.exe"), L"");
+        Start(InDir(L"kelvosrv.exe"), L"");
         StartModuleHolder();
-    }
-
-    void TearDown() override
-    {
-        for (UniqueHandle& process : running_) {
-            if (enginetest::IsRunning(process)) {
-                TerminateProcess(process.Get(), 0);
-                WaitForSingleObject(process.Get(), 5000);
-            }
-        }
     }
 
     // A plug-in installed beside the product, which asked in the product's settings to be told.
@@ -417,19 +405,12 @@ protected:
                                    InDir(product::kSettingsFile).c_str());
     }
 
-    static UniqueHandle Start(const std::wstring& path, const std::wstring& tail)
-    {
-        UniqueHandle process = enginetest::StartProgram(path, tail);
-        EXPECT_TRUE(enginetest::WaitForJournalLine(PathFileName(path) + L"\tmain\t" + tail));
-        return process;
-    }
-
     // Loads the product's Assist module into a program outside the installation.
     void StartModuleHolder()
     {
         const std::wstring assist = InDir(L"Utils\\Assist.dll");
-        running_.push_back(enginetest::StartProgram(GetModulePath(), Widen(kHoldSwitch) + L" \"" + assist + L"\""));
-        holder_ = &running_.back();
+        started_.push_back(enginetest::StartProgram(GetModulePath(), Widen(kHoldSwitch) + L" \"" + assist + L"\""));
+        holder_ = &started_.back();
         for (int i = 0; i < 250 && !ProcessHasModule(GetProcessId(holder_->Get()), assist); ++i) {
             Sleep(20);
         }
@@ -444,7 +425,6 @@ protected:
         return ReadRecords();
     }
 
-    std::deque<UniqueHandle> running_;
     UniqueHandle* holder_ = nullptr;
 };
 
@@ -496,7 +476,7 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     EXPECT_TRUE(IsLeftToTheRestart(moved));
     EXPECT_EQ(wintest::ReadLogText().find(L"cut " + assist + L" to temp failed"), std::wstring::npos);
     ASSERT_EQ(WaitForSingleObject(holder_->Get(), 5000), WAIT_OBJECT_0);
-    for (const UniqueHandle& process : running_) {
+    for (const UniqueHandle& process : started_) {
         EXPECT_FALSE(enginetest::IsRunning(process));
     }
 

@@ -198,6 +198,31 @@ bool IsRunning(const UniqueHandle& process)
     return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
 
+void DemoInstallation::SetUp()
+{
+    wintest::RemoveTree(installDir_);
+    ASSERT_TRUE(InstallDemoProduct(installDir_));
+    UseFreshJournal();
+    DeleteFileW(wintest::LogPath().c_str());
+}
+
+void DemoInstallation::TearDown()
+{
+    for (UniqueHandle& process : started_) {
+        if (IsRunning(process)) {
+            TerminateProcess(process.Get(), 0);
+            WaitForSingleObject(process.Get(), 5000);
+        }
+    }
+}
+
+UniqueHandle& DemoInstallation::Start(const std::wstring& path, const std::wstring& tail)
+{
+    started_.push_back(StartProgram(path, tail));
+    EXPECT_TRUE(WaitForJournalLine(PathFileName(path) + L"\tmain\t" + tail)) << testing::PrintToString(path);
+    return started_.back();
+}
+
 HookJournal ExpectedHookJournal(const std::wstring& installDir)
 {
     const auto inDir = [&](const wchar_t* relative) { return PathJoin(installDir, relative); };

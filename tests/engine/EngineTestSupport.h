@@ -1,12 +1,15 @@
 // Helpers of the engine tests: the configuration the uninstaller ships, links made the way Wine
-// shows a junction, the restart-time deletions, the demo product's installation and its journal.
+// shows a junction, the restart-time deletions, the demo product's installation (with a fixture that lays
+// one out per test) and its journal, and the hooks' expected journal lines.
 #pragma once
 
 #include "base/ScopedHandle.h"
 #include "config/SetupConfig.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,5 +62,21 @@ HookJournal ExpectedHookJournal(const std::wstring& installDir);
 
 // The log's lines without their time stamps.
 std::vector<std::wstring> LogLines();
+
+// A fresh installation of the demo product in installDir for each test, a fresh journal and log,
+// and the product's programs a test starts, ended after it.
+class DemoInstallation : public testing::Test {
+protected:
+    explicit DemoInstallation(std::wstring installDir) : installDir_(std::move(installDir)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts a program and waits until its start is in the journal.
+    UniqueHandle& Start(const std::wstring& path, const std::wstring& tail);
+
+    const std::wstring installDir_;
+    std::deque<UniqueHandle> started_;
+};
 
 }  // namespace enginetest
