@@ -358,6 +358,14 @@ std::wstring MovedAsideTo(const std::wstring& path)
     return std::wstring();
 }
 
+std::vector<std::wstring> TopLevelEntries(const std::wstring& dir)
+{
+    std::vector<std::wstring> names;
+    ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD) { names.push_back(name); });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::wstring> UserFiles() { return {L"my wallpapers\\beach.jpg", L"notes.txt"}; }
 
 // After a run: outside the installation nothing of the product; inside only the user's files and
@@ -483,6 +491,8 @@ TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfte
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductOutsideItsFiles();
     EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), UserFiles());
+    // The folder of a program the product's root list does not name stays, emptied by the file list.
+    EXPECT_EQ(TopLevelEntries(kInstallDir), (std::vector<std::wstring>{L"ZurIru", L"my wallpapers", L"notes.txt"}));
     EXPECT_FALSE(PathExists(moved));
     EXPECT_FALSE(PathExists(HiddenTempFolderOf(kInstallDir)));
     EXPECT_EQ(RunOnceBatches(), std::vector<std::wstring>{});
