@@ -71,7 +71,7 @@ public:
     {
         Record(std::to_wstring(percent));
         filePhase_ = filePhase_ || percent == 9;
-        if (detach_ && filePhase_ && percent > 10 && percent >= kDetachAtPercent && percent < 97) {
+        if (detach_ && filePhase_ && percent >= kDetachAtPercent && percent < 97) {
             task_.DetachCallback();
             detach_ = false;
         }
