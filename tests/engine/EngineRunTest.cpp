@@ -47,6 +47,7 @@ constexpr wchar_t kWorkerThread[] = L"worker";
 // A separately installed plug-in that asked to be told of the uninstall.
 constexpr wchar_t kPluginLauncher[] = L"C:\\Program Files\\DocShift\\DocShiftLauncher.exe";
 constexpr wchar_t kPluginParam[] = L"--uninstalled=papyr";
+constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
@@ -262,15 +263,14 @@ bool ServiceExists(const wchar_t* name)
 std::vector<std::wstring> RunOnceBatches()
 {
     std::vector<std::wstring> batches;
-    UniqueHKey key = OpenRegKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", KEY_READ);
+    UniqueHKey key = OpenRegKey(HKEY_LOCAL_MACHINE, kRunOnceKey, KEY_READ);
     for (DWORD index = 0; key; ++index) {
         wchar_t name[MAX_PATH] = {};
         DWORD chars = MAX_PATH;
         if (RegEnumValueW(key.Get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             break;
         }
-        batches.push_back(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", name)
-                              .value_or(L""));
+        batches.push_back(RegReadString(HKEY_LOCAL_MACHINE, kRunOnceKey, name).value_or(L""));
     }
     return batches;
 }
