@@ -24,6 +24,8 @@ constexpr wchar_t kDriverFile[] = L"darovava.sys";
 constexpr wchar_t kVersion[] = L"1.2.1.8888";
 constexpr wchar_t kDemoPid[] = L"demo01";
 constexpr wchar_t kPlaceholderDirFile[] = L"demo.dat";
+constexpr int kDownloadedWallpapers = 24;
+constexpr int kLogFiles = 6;
 
 
 bool SetString(HKEY root, const std::wstring& subKey, const wchar_t* name, const std::wstring& value)
@@ -142,6 +144,18 @@ const std::vector<const wchar_t*>& DemoInstaller::UserFiles()
     return files;
 }
 
+std::vector<std::wstring> DemoInstaller::RunTimeFiles()
+{
+    std::vector<std::wstring> files = {L"cache\\thumbs.db", L"cache\\web\\index.dat", L"config\\user.json"};
+    for (int i = 0; i < kDownloadedWallpapers; ++i) {
+        files.push_back(L"wallpaper\\library\\wp" + std::to_wstring(i) + L".jpg");
+    }
+    for (int i = 0; i < kLogFiles; ++i) {
+        files.push_back(L"logs\\dovirad" + std::to_wstring(i) + L".log");
+    }
+    return files;
+}
+
 DemoInstaller::DemoInstaller(std::wstring sourceDir, std::wstring installDir)
     : sourceDir_(std::move(sourceDir)), installDir_(std::move(installDir))
 {
@@ -157,6 +171,8 @@ bool DemoInstaller::Install()
         return false;
     }
     WriteUserFiles();
+    WriteRunTimeFiles();
+    WriteAppData();
     WriteSettings();
     return WriteRegistry() && WriteUninstallEntry() && WriteRunValues() && CreateShortcuts() &&
            RegisterDriverService();
@@ -230,6 +246,20 @@ void DemoInstaller::WriteUserFiles()
     }
 }
 
+void DemoInstaller::WriteRunTimeFiles()
+{
+    for (const std::wstring& file : RunTimeFiles()) {
+        WritePlaceholder(PathJoin(installDir_, file), file);
+    }
+}
+
+void DemoInstaller::WriteAppData()
+{
+    const std::wstring roaming = SpecialFolder(CSIDL_APPDATA);
+    WritePlaceholder(PathJoin(roaming, product::kAppDataFolder) + L"\\favourites.json", L"favourites.json");
+    WritePlaceholder(PathJoin(roaming, product::kBrowserCacheFolder) + L"\\Cache\\data_0", L"data_0");
+}
+
 void DemoInstaller::WriteSettings()
 {
     WritePrivateProfileStringW(product::kAutoRunSection, product::kAutoRunKey, L"1",
@@ -242,8 +272,15 @@ bool DemoInstaller::WriteRegistry()
     bool written = SetString(HKEY_LOCAL_MACHINE, appPaths, nullptr, PathJoin(installDir_, product::kDefaultMainExe)) &&
                    SetString(HKEY_LOCAL_MACHINE, appPaths, product::kInstallDirValue, installDir_) &&
                    SetString(HKEY_LOCAL_MACHINE, appPaths, product::kInstallDateValue, Today()) &&
-                   SetString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue, kDemoPid);
+                   SetString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue, kDemoPid) &&
+                   SetString(HKEY_CURRENT_USER, product::kVendorKey, L"lastWallpaper", L"wp0.jpg") &&
+                   SetString(HKEY_CLASSES_ROOT, product::kClassesKey, L"URL Protocol", L"");
     for (const std::wstring& file : installedFiles_) {
+        // The homepage guard comes with its own component, which keeps no file record: the
+        // uninstaller calls it after it has deleted the recorded files.
+        if (file == product::kHomepageGuard) {
+            continue;
+        }
         written = written && SetString(HKEY_LOCAL_MACHINE, PathJoin(appPaths, product::kFileListSubKey), file.c_str(), L"");
     }
     for (const HookValue& value : FilePeValues()) {

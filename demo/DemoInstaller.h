@@ -32,12 +32,18 @@ public:
     static const std::vector<HookValue>& RunListValues();
     // Files of the user's in the installation directory that the uninstall must leave alone.
     static const std::vector<const wchar_t*>& UserFiles();
+    // Files the product writes while it is used (logs, downloaded wallpapers, caches), relative to the
+    // installation directory; the installer's file list does not name them.
+    static std::vector<std::wstring> RunTimeFiles();
 
 private:
     bool CopyComponents();
     bool CopyUninstaller();
     bool WriteRootListPlaceholders();
     void WriteUserFiles();
+    void WriteRunTimeFiles();
+    // The product's folders below the user's roaming application data: its data and browser cache.
+    void WriteAppData();
     void WriteSettings();
     bool WriteRegistry();
     bool WriteUninstallEntry();

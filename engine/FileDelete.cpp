@@ -1,10 +1,12 @@
 #include "engine/FileDelete.h"
 
 #include "base/PathUtil.h"
+#include "base/StringUtil.h"
 #include "startup/SmartLogger.h"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,6 +54,16 @@ bool DeleteLoggedFile(const std::wstring& path)
     return true;
 }
 
+// A path tried by two steps (the registry's file list, then the whole directory) is listed once,
+// so that the restart-time clean-up does not try to move it aside twice.
+void AddLeftover(LeftoverList& leftovers, const std::wstring& path)
+{
+    const auto listed = [&](const std::wstring& entry) { return EqualsNoCase(entry, path); };
+    if (std::none_of(leftovers.begin(), leftovers.end(), listed)) {
+        leftovers.push_back(path);
+    }
+}
+
 }  // namespace
 
 bool IsReparsePoint(DWORD attributes)
@@ -88,7 +100,7 @@ bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList
     if (!PathExists(path)) {
         return true;
     }
-    leftovers.push_back(path);
+    AddLeftover(leftovers, path);
     return false;
 }
 

@@ -146,7 +146,6 @@ void CUninstaller::RunSteps()
     Log(L"remove autorun");
     RemoveAutorun(dir);
     ReportProgress(9);
-    Log(L"Delete uninstall registry");
     RemoveUninstallKey();
     RunHomepageGuard(dir);
     RemoveDriverService();

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,50 +37,15 @@ using enginetest::StartProgram;
 
 std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
-// The names of an App Paths hook list in the order the registry enumerates them.
-std::vector<std::wstring> HookListOrder(const wchar_t* subKey)
-{
-    std::vector<std::wstring> names;
-    UniqueHKey key = OpenRegKey(HKEY_LOCAL_MACHINE, PathJoin(product::kAppPathsKey, subKey), KEY_READ);
-    for (DWORD index = 0; key; ++index) {
-        wchar_t name[MAX_PATH] = {};
-        DWORD chars = MAX_PATH;
-        if (RegEnumValueW(key.Get(), index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-            break;
-        }
-        names.push_back(name);
-    }
-    return names;
-}
-
-class DemoProduct : public testing::Test {
+class DemoProduct : public enginetest::DemoInstallation {
 protected:
+    DemoProduct() : DemoInstallation(kInstallDir) {}
+
     void SetUp() override
     {
-        wintest::RemoveTree(kInstallDir);
-        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
-        enginetest::UseFreshJournal();
-        DeleteFileW(wintest::LogPath().c_str());
+        DemoInstallation::SetUp();
         config_ = enginetest::LoadShippedConfig();
         ASSERT_TRUE(config_);
-    }
-
-    void TearDown() override
-    {
-        for (UniqueHandle& process : started_) {
-            if (enginetest::IsRunning(process)) {
-                TerminateProcess(process.Get(), 0);
-                WaitForSingleObject(process.Get(), 5000);
-            }
-        }
-    }
-
-    // Starts a program and waits until its start is in the journal.
-    UniqueHandle& Start(const std::wstring& path, const std::wstring& tail)
-    {
-        started_.push_back(StartProgram(path, tail));
-        EXPECT_TRUE(enginetest::WaitForJournalLine(PathFileName(path) + L"\tmain\t" + tail)) << testing::PrintToString(path);
-        return started_.back();
     }
 
     bool LogHas(const std::wstring& line) const
@@ -90,7 +54,6 @@ protected:
     }
 
     std::unique_ptr<CSetupConfig> config_;
-    std::deque<UniqueHandle> started_;
 };
 
 TEST_F(DemoProduct, HooksAreCalledInOrderWithTheirArgumentsAndUnsignedOnesAreRefused)
@@ -104,46 +67,12 @@ TEST_F(DemoProduct, HooksAreCalledInOrderWithTheirArgumentsAndUnsignedOnesAreRef
     RunHomepageGuard(dir);
     EXPECT_TRUE(RunGameCentreHook(dir, false));
 
-    std::vector<std::wstring> expected = {
-        L"kelvolpi.dll\tDS\t",
-        L"rundll.exe\tmain\t--dll=\"" + InDir(L"Utils\\kelvoshell32.dll") +
-            L"\" --entry=ShellOpen_Vantomi32W --verb=UnInstall",
-        L"kelvoshell32.dll\tShellOpen_Vantomi32W\t--verb=UnInstall",
-    };
-    const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> runList = {
-        {L"plugins\\kelvorun.dll", {L"kelvorun.dll\tUninst\trun-dll capacity=260"}},
-        // The run_list programs get the product code word and PID only from beside the product's main program.
-        {L"plugins\\kelvorun.exe", {L"kelvorun.exe\tmain\trun-exe --PRODUCT= --PID="}},
-        // An answer of 57 asks for a second call with room for 58 characters.
-        {L"plugins\\kelvorun.tpi",
-         {L"kelvorun.tpi\tUninst\trun-tpi ret=57 capacity=260", L"kelvorun.tpi\tUninst\trun-tpi ret=57 capacity=58"}},
-        {L"plugins\\kelvorun_regtest.dll", {L"kelvorun_regtest.dll\tUninst\trun-regtest /Regtest capacity=260"}},
-        {L"plugins\\kelvorun_unsigned.dll", {}},
-    };
-    for (const std::wstring& name : HookListOrder(product::kRunListSubKey)) {
-        for (const auto& entry : runList) {
-            if (_wcsicmp(entry.first.c_str(), name.c_str()) == 0) {
-                expected.insert(expected.end(), entry.second.begin(), entry.second.end());
-            }
-        }
-    }
-    const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> filePe = {
-        {L"kelvoupdate.exe", {L"kelvoupdate.exe\tmain\tpe-exe /uninstall /product=papyr"}},
-        {L"kelvoguard.dll", {L"kelvoguard.dll\tUninst\tpe-dll"}},
-        {L"plugins\\kelvofilter.dll", {}},
-        // Neither a program nor a DLL: nothing is called.
-        {L"readme.txt", {}},
-    };
-    for (const std::wstring& name : HookListOrder(product::kFilePeSubKey)) {
-        for (const auto& entry : filePe) {
-            if (_wcsicmp(entry.first.c_str(), name.c_str()) == 0) {
-                expected.insert(expected.end(), entry.second.begin(), entry.second.end());
-            }
-        }
-    }
-    expected.push_back(L"Hardwix12.dll\tUninst\t");
-    expected.push_back(L"pageward.exe\tmain\t/UnInstallDesk /LockHomePagePath=\"" + InDir(L"Utils\\pageward.exe") +
-                       L"\" /Pid=pemo");
+    const enginetest::HookJournal hooks = enginetest::ExpectedHookJournal(dir);
+    std::vector<std::wstring> expected = hooks.projectEntries;
+    expected.insert(expected.end(), hooks.runList.begin(), hooks.runList.end());
+    expected.insert(expected.end(), hooks.filePe.begin(), hooks.filePe.end());
+    expected.push_back(hooks.hardwix);
+    expected.push_back(hooks.homepageGuard);
     expected.push_back(L"vtmgamecenter_papyr.dll\tStart4RunDll\t/S /PID=papyr /NOUNINSTALL");
     EXPECT_EQ(ReadJournal(), expected);
 

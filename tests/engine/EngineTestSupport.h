@@ -1,12 +1,15 @@
 // Helpers of the engine tests: the configuration the uninstaller ships, links made the way Wine
-// shows a junction, the restart-time deletions, the demo product's installation and its journal.
+// shows a junction, the restart-time deletions, the demo product's installation (with a fixture that lays
+// one out per test) and its journal, and the hooks' expected journal lines.
 #pragma once
 
 #include "base/ScopedHandle.h"
 #include "config/SetupConfig.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@ namespace enginetest {
 
 // The project file and root list that the built Uninstall.exe carries, loaded as the program does.
 std::unique_ptr<CSetupConfig> LoadShippedConfig();
+bool LoadShippedConfig(CSetupConfig& config);
 
 // Makes link a symbolic link to the directory target. Wine shows such a link as a directory
 // reparse point, as Windows shows a junction; made with the host's system call, since Wine 8 cannot
@@ -44,5 +48,35 @@ UniqueHandle StartProgram(const std::wstring& path, const std::wstring& tail);
 bool WaitForJournalLine(const std::wstring& prefix, DWORD timeoutMs = 10000);
 
 bool IsRunning(const UniqueHandle& process);
+
+// The journal lines of the demo product's hooks when the engine calls them for installDir, grouped
+// by the step that calls them; the App Paths lists in the order the registry enumerates them.
+struct HookJournal {
+    std::vector<std::wstring> projectEntries;  // the project file's uninstall programs, then its rundll entries
+    std::vector<std::wstring> runList;
+    std::vector<std::wstring> filePe;
+    std::wstring hardwix;
+    std::wstring homepageGuard;
+};
+HookJournal ExpectedHookJournal(const std::wstring& installDir);
+
+// The log's lines without their time stamps.
+std::vector<std::wstring> LogLines();
+
+// A fresh installation of the demo product in installDir for each test, a fresh journal and log,
+// and the product's programs a test starts, ended after it.
+class DemoInstallation : public testing::Test {
+protected:
+    explicit DemoInstallation(std::wstring installDir) : installDir_(std::move(installDir)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts a program and waits until its start is in the journal.
+    UniqueHandle& Start(const std::wstring& path, const std::wstring& tail);
+
+    const std::wstring installDir_;
+    std::deque<UniqueHandle> started_;
+};
 
 }  // namespace enginetest

@@ -4,6 +4,7 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/StringUtil.h"
 #include "engine/BatchWriter.h"
 #include "engine/DeleteTree.h"
 #include "engine/InstallDirRemoval.h"
@@ -64,16 +65,20 @@ TEST_F(RemovalChain, ARunningProgramIsMovedAsideScheduledAndGoneAfterTheRestart)
     enginetest::UseFreshJournal();
     UniqueHandle running = enginetest::StartProgram(path, L"");
     ASSERT_TRUE(enginetest::WaitForJournalLine(L"kelvosrv.exe\tmain"));
+    // Tried first on its own, as a file the installer listed (in its own spelling), then with its
+    // tree: listed once.
+    const std::wstring listed = ToUpper(path);
+    EXPECT_FALSE(DeleteFileOrQueue(listed, leftovers_));
     EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_));
-    ASSERT_EQ(leftovers_, (LeftoverList{path, PathJoin(dir_, L"Utils"), dir_}));
+    ASSERT_EQ(leftovers_, (LeftoverList{listed, PathJoin(dir_, L"Utils"), dir_}));
 
     DeleteFileW(wintest::LogPath().c_str());
     ASSERT_TRUE(ScheduleLeftovers(leftovers_, dir_));
     EXPECT_TRUE(leftovers_.empty());
     const std::wstring log = wintest::ReadLogText();
-    const size_t cut = log.find(L"cut " + path + L" to ");
+    const size_t cut = log.find(L"cut " + listed + L" to ");
     ASSERT_NE(cut, std::wstring::npos) << testing::PrintToString(log);
-    const size_t movedAt = cut + 8 + path.size();
+    const size_t movedAt = cut + 8 + listed.size();
     const std::wstring moved = log.substr(movedAt, log.find(L" success", movedAt) - movedAt);
     EXPECT_EQ(PathDirectory(moved), GetTempDirectory());
     EXPECT_TRUE(FileExists(moved));
