@@ -21,7 +21,8 @@ build: setup configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Files per second of the removal of a generated tree, beside a plain recursive deletion.
+# Files per second of the removal of a generated tree: the delete-all step, a whole engine run and a plain
+# recursive deletion.
 bench: build
 	UNINST_BIN_DIR=$(BUILD_DIR)/bin tests/harness/wine-run $(BUILD_DIR)/bin/removal_bench.exe
 
