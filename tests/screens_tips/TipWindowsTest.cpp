@@ -95,6 +95,9 @@ TEST_F(TipWindowsTest, EachTipOpensOverItsPeerPaintedWithItsSizeAndIsReported)
         const std::wstring shot = uitest::ShotPath(FromUtf8(tip.name));
         ASSERT_TRUE(uitest::TakeScreenshot(shot)) << tip.name;
         EXPECT_EQ(tiptest::DefaultGreenPixels(shot, rect), 0) << tip.name;
+        // The header of the picture reaches the top edge, also in tips taller than the picture.
+        const RECT topEdge = {rect.left, rect.top, rect.right, rect.top + 10};
+        EXPECT_EQ(tiptest::PixelsNear(shot, topEdge, 0xFFFFFF, 40), 0) << tip.name;
         EXPECT_EQ(tiptest::ReportsOf("uninst_cancel_set", ++reports, 10000), reports) << tip.name;
         window->Destroy();
     }

@@ -5,6 +5,7 @@
 #include "engine/RunProgram.h"
 #include "engine/UninstallTask.h"
 #include "net/Statistic.h"
+#include "ui/framework/ResourceRegistry.h"
 #include "ui/screens/ScreenControls.h"
 #include "ui/screens/ScreenMessages.h"
 
@@ -16,6 +17,9 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kCloseImage = 301;
 constexpr int kMinimiseImage = 302;
 constexpr wchar_t kShownAction[] = L"uninst_cancel_set";
+// Rows of the frame's picture that are plain body, the same from top to bottom: a window taller than the
+// picture stretches them instead of showing white bars above and below a centred picture.
+constexpr RECT kTallNineGrid = {0, 166, 542, 300};
 
 }  // namespace
 
@@ -71,6 +75,10 @@ void CBaseTipWnd::BuildFrame()
     const ControlBox whole = {0, 0, width_, height_};
     screen::AddGroup(*this, root, kDecorativeId, whole, kWhite);
     background_ = screen::AddImage(*this, root, kBackgroundId, whole, kBackgroundImage);
+    const CImage* picture = CResourceRegistry::Instance()->GetImage(kBackgroundImage);
+    if (picture != nullptr && height_ > picture->GetHeight()) {
+        background_->SetNineGrid(&kTallNineGrid);
+    }
     screen::AddButton(*this, root, kCloseId, {width_ - 28, 16, 18, 18}, kCloseImage, {});
     screen::AddButton(*this, root, kMinimiseId, {width_ - 60, 22, 20, 6}, kMinimiseImage, {});
 }

@@ -28,7 +28,8 @@ void LostFeedbackWnd::BuildContent()
     CLayerControlGroup& content =
         *screen::AddGroup(*this, *GetRootView(), kContentId, {1, 72, width_ - 2, height_ - 73}, kWhite);
     screen::AddButton(*this, content, kDecorativeId, {20, 0, 476, 223}, kStepsImage, {});
-    screen::AddButton(*this, content, kBindId, {123, height_ - 150, 296, 41}, kLargeButtonImage,
+    // As wide as one frame of the button picture, centred where the wider button would be.
+    screen::AddButton(*this, content, kBindId, {186, height_ - 150, 170, 41}, kLargeButtonImage,
                       {L"绑定手机号", res::kFont17, kWhite, layer::text::kDefault});
     CLayerLabelCtrl* link = screen::AddLabel(*this, content, kLinkId, {170, 80, 70, 30},
                                              {L"", res::kFont12, kLinkColor, layer::text::kVCenter});
