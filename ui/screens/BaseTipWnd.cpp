@@ -7,15 +7,13 @@
 #include "net/Statistic.h"
 #include "ui/framework/ResourceRegistry.h"
 #include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 542;
 constexpr int kDefaultHeight = 360;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kCloseImage = 301;
-constexpr int kMinimiseImage = 302;
 constexpr wchar_t kShownAction[] = L"uninst_cancel_set";
 // Rows of the frame's picture that are plain body, the same from top to bottom: a window taller than the
 // picture stretches them instead of showing white bars above and below a centred picture.
@@ -73,14 +71,14 @@ void CBaseTipWnd::BuildFrame()
 {
     CLayerControlRootView& root = *GetRootView();
     const ControlBox whole = {0, 0, width_, height_};
-    screen::AddGroup(*this, root, kDecorativeId, whole, kWhite);
-    background_ = screen::AddImage(*this, root, kBackgroundId, whole, kBackgroundImage);
-    const CImage* picture = CResourceRegistry::Instance()->GetImage(kBackgroundImage);
+    screen::AddGroup(*this, root, kDecorativeId, whole, screen_img::kWhite);
+    background_ = screen::AddImage(*this, root, kBackgroundId, whole, screen_img::kTipBackground);
+    const CImage* picture = CResourceRegistry::Instance()->GetImage(screen_img::kTipBackground);
     if (picture != nullptr && height_ > picture->GetHeight()) {
         background_->SetNineGrid(&kTallNineGrid);
     }
-    screen::AddButton(*this, root, kCloseId, {width_ - 28, 16, 18, 18}, kCloseImage, {});
-    screen::AddButton(*this, root, kMinimiseId, {width_ - 60, 22, 20, 6}, kMinimiseImage, {});
+    screen::AddButton(*this, root, kCloseId, {width_ - 28, 16, 18, 18}, screen_img::kClose, {});
+    screen::AddButton(*this, root, kMinimiseId, {width_ - 60, 22, 20, 6}, screen_img::kMinimise, {});
 }
 
 bool CBaseTipWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -14,7 +14,6 @@ public:
     static constexpr int kBackgroundId = 121;
     static constexpr int kCloseId = 122;
     static constexpr int kMinimiseId = 123;
-    static constexpr int kBackgroundImage = 300;
 
     CBaseTipWnd();
     ~CBaseTipWnd() override;

@@ -3,6 +3,7 @@
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr int kSuccessWidth = 542;
 constexpr int kSuccessHeight = 300;
 // The part of the frame's picture that the success page's height squeezes out.
 constexpr RECT kSuccessNineGrid = {60, 100, 100, 150};
-constexpr int kDoneMarkImage = 321;
-constexpr int kLargeButtonImage = 304;
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kGrey = 0x888888;
 
 }  // namespace
@@ -33,12 +31,12 @@ void QuestionFeedbackWnd::BuildContent()
 {
     form_.CreateOwned(GetHWND(), screen_msg::kContactDone, kFormWidth, kFormHeight);
     content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
-    screen::AddButton(*this, *content_, kDecorativeId, {232, 20, 85, 80}, kDoneMarkImage, {});
+    screen::AddButton(*this, *content_, kDecorativeId, {232, 20, 85, 80}, screen_img::kContactDoneMark, {});
     screen::AddLabel(*this, *content_, kDecorativeId, {0, 120, width_, 50},
                      {L"提交成功！稍后会有客服专员联系您，请注意查收消息。", res::kFont17, kGrey,
                       layer::text::kHCenter});
-    screen::AddButton(*this, *content_, kOkId, {186, 180, 170, 41}, kLargeButtonImage,
-                      {L"好的", res::kFont17, kWhite, layer::text::kDefault});
+    screen::AddButton(*this, *content_, kOkId, {186, 180, 170, 41}, screen_img::kLargeButton,
+                      {L"好的", res::kFont17, screen_img::kWhite, layer::text::kDefault});
     content_->SetVisible(0, 0);
 }
 

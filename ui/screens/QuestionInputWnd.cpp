@@ -8,6 +8,7 @@
 #include "ui/framework/UIFont.h"
 #include "ui/screens/ContactFormCheck.h"
 #include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
 
 #include <cstdlib>
 #include <vector>
@@ -19,11 +20,7 @@ constexpr UINT kMsgRefusal = WM_APP + 0x244;
 // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL, hidden until its box is clicked.
 constexpr DWORD kEditStyle = 0x46000080;
 constexpr int kLeftOffset = 6;
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kRed = 0x0000FF;
-constexpr int kCloseImage = 301;
-constexpr int kMinimiseImage = 302;
-constexpr int kLargeButtonImage = 304;
 
 }  // namespace
 
@@ -72,10 +69,10 @@ void QuestionInputWnd::BuildControls()
     screen::AddButton(*this, root, kEmailAreaId, {130, 265, 278, 40}, -1, noText);
     screen::AddButton(*this, root, kQqAreaId, {130, 320, 278, 40}, -1, noText);
     screen::AddLabel(*this, root, kHintId, {130, 370, 300, 20}, {L"", res::kFont12, kRed, 0})->SetVisible(0, 0);
-    screen::AddButton(*this, root, kSubmitId, {186, 401, 170, 44}, kLargeButtonImage,
-                      {L"提交", res::kFont17, kWhite, layer::text::kDefault});
-    screen::AddButton(*this, root, kCloseId, {width - 28, 16, 18, 18}, kCloseImage, {});
-    screen::AddButton(*this, root, kMinimiseId, {width - 60, 22, 20, 6}, kMinimiseImage, {});
+    screen::AddButton(*this, root, kSubmitId, {186, 401, 170, 44}, screen_img::kLargeButton,
+                      {L"提交", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    screen::AddButton(*this, root, kCloseId, {width - 28, 16, 18, 18}, screen_img::kClose, {});
+    screen::AddButton(*this, root, kMinimiseId, {width - 60, 22, 20, 6}, screen_img::kMinimise, {});
 }
 
 void QuestionInputWnd::CreateEdits()
@@ -112,7 +109,7 @@ void QuestionInputWnd::OnDestroy()
 
 void QuestionInputWnd::DrawBackground(HDC dc, const RECT& client)
 {
-    draw::FillRect(dc, client, kWhite, layer::kAlpha);
+    draw::FillRect(dc, client, screen_img::kWhite, layer::kAlpha);
 }
 
 bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
