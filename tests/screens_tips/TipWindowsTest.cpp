@@ -1,8 +1,11 @@
 // The four tip windows as the main window drives them: opened over their peer, painted, reported, and
 // closed or minimised by real clicks on their buttons.
+#include "base/PathUtil.h"
 #include "base/StringUtil.h"
+#include "engine/UninstallTask.h"
 #include "net/TestService.h"
 #include "tests/screens_tips/TipTestSupport.h"
+#include "support/WineTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/screens/AdvFeedbackWnd.h"
 #include "ui/screens/DynFeedbackWnd.h"
@@ -194,6 +197,49 @@ TEST_F(TipWindowsTest, TheFrameCanBeDraggedWhereNoControlIs)
     const RECT after = tiptest::WindowRect(window->GetHWND());
     EXPECT_EQ(after.left - before.left, 60);
     EXPECT_EQ(after.top - before.top, 40);
+}
+
+// The probe's journal: UTF-16 text that ends with "done" once the probe has run.
+std::wstring ReadProbeJournal(const std::wstring& path)
+{
+    const std::string bytes = wintest::ReadFileBytes(path);
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+TEST_F(TipWindowsTest, PaidContentsContinueLogsTheUserInOnlyWhenAskedTo)
+{
+    // The signed probe stands in for the product's main program in the installation directory.
+    const std::wstring installDir = wintest::MakeScratchDir(L"tip-install");
+    wintest::CopyOrFail(wintest::BinFile(L"probe.exe"), PathJoin(installDir, L"dovirad.exe"));
+    UninstallTask().SetInstallDir(installDir.c_str());
+    struct LogInCase {
+        WPARAM flag;
+        bool started;
+    };
+    for (const LogInCase& c : {LogInCase{0, false}, LogInCase{1, true}}) {
+        const std::wstring journal = PathJoin(wintest::MakeScratchDir(L"tip-probe"), L"journal.txt");
+        SetEnvironmentVariableW(L"PROBE_JOURNAL", journal.c_str());
+        tiptest::NotifyWindow notify;
+        std::unique_ptr<CBaseTipWnd> window = TipNamed("tip-paid-content").make();
+        window->SetNotifyWindow(notify.Get());
+        window->SetPeerWindow(peer_.Get());
+        window->Show();
+        PostMessageW(window->GetHWND(), screen_msg::kContactDone, c.flag, 0);
+        uitest::PumpMessages(400);
+        tiptest::ClickClient(window->GetHWND(), 1 + 185 + 85, 46 + 222 + 22);
+        ASSERT_EQ(notify.WaitFor(screen_msg::kNotify, 3000).size(), 1u) << c.flag;
+        std::wstring record;
+        uitest::PumpMessages(c.started ? 10000 : 1500, [&] {
+            record = ReadProbeJournal(journal);
+            return record.find(L"done") != std::wstring::npos;
+        });
+        EXPECT_EQ(record.find(L"done") != std::wstring::npos, c.started) << c.flag;
+        if (c.started) {
+            EXPECT_NE(record.find(L"--autologin"), std::wstring::npos) << record;
+        }
+    }
+    EXPECT_EQ(tiptest::ReportsOf("bean_continue_use", 2, 10000), 2u);
+    UninstallTask().SetInstallDir(L"");
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ void CBaseTipWnd::OnCreate()
 void CBaseTipWnd::BuildFrame()
 {
     CLayerControlRootView& root = *GetRootView();
-    const ControlBox whole = {0, 0, width_, height_};
-    screen::AddGroup(*this, root, kDecorativeId, whole, screen_img::kWhite);
+    const screen::ControlBox whole = {0, 0, width_, height_};
+    screen::AddGroup(*this, root, screen::kDecorativeId, whole, screen_img::kWhite);
     background_ = screen::AddImage(*this, root, kBackgroundId, whole, screen_img::kTipBackground);
     const CImage* picture = CResourceRegistry::Instance()->GetImage(screen_img::kTipBackground);
     if (picture != nullptr && height_ > picture->GetHeight()) {

@@ -21,8 +21,8 @@ DynFeedbackWnd::DynFeedbackWnd() : CBaseTipWnd(kWidth, kHeight) {}
 void DynFeedbackWnd::BuildContent()
 {
     content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 46, width_ - 2, height_ - 47}, layer::kNoColor);
-    screen::AddImage(*this, *content_, kDecorativeId, {170, 14, 200, 140}, screen_img::kBeanGift);
-    screen::AddLabel(*this, *content_, kDecorativeId, {0, 172, width_ - 2, 30},
+    screen::AddImage(*this, *content_, screen::kDecorativeId, {170, 14, 200, 140}, screen_img::kBeanGift);
+    screen::AddLabel(*this, *content_, screen::kDecorativeId, {0, 172, width_ - 2, 30},
                      {L"恭喜您！已经免费领取200壁纸豆，可用于购买付费动态壁纸。", res::kFont17, screen_img::kWhite,
                       layer::text::kHCenter});
     screen::AddButton(*this, *content_, kContinueId, {185, 222, 170, 44}, screen_img::kLargeButton,

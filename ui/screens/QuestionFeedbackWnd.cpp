@@ -31,8 +31,8 @@ void QuestionFeedbackWnd::BuildContent()
 {
     form_.CreateOwned(GetHWND(), screen_msg::kContactDone, kFormWidth, kFormHeight);
     content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
-    screen::AddButton(*this, *content_, kDecorativeId, {232, 20, 85, 80}, screen_img::kContactDoneMark, {});
-    screen::AddLabel(*this, *content_, kDecorativeId, {0, 120, width_, 50},
+    screen::AddButton(*this, *content_, screen::kDecorativeId, {232, 20, 85, 80}, screen_img::kContactDoneMark, {});
+    screen::AddLabel(*this, *content_, screen::kDecorativeId, {0, 120, width_, 50},
                      {L"提交成功！稍后会有客服专员联系您，请注意查收消息。", res::kFont17, kGrey,
                       layer::text::kHCenter});
     screen::AddButton(*this, *content_, kOkId, {186, 180, 170, 41}, screen_img::kLargeButton,

@@ -61,9 +61,9 @@ void QuestionInputWnd::BuildControls()
     RECT client = {};
     GetClientRect(GetHWND(), &client);
     const int width = client.right;
-    screen::AddImage(*this, root, kDecorativeId, {0, 0, width, client.bottom},
+    screen::AddImage(*this, root, screen::kDecorativeId, {0, 0, width, client.bottom},
                      GetSkinImageId(product::kUninstallFeedbackBgKey));
-    const ControlText noText = {L"", 0, 0, 0};
+    const screen::ControlText noText = {L"", 0, 0, 0};
     screen::AddButton(*this, root, kPhoneAreaId, {130, 155, 278, 40}, -1, noText);
     screen::AddButton(*this, root, kWeixinAreaId, {130, 210, 278, 40}, -1, noText);
     screen::AddButton(*this, root, kEmailAreaId, {130, 265, 278, 40}, -1, noText);

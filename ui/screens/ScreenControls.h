@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace screen {
+
 // Id of the controls that only decorate and send no command anybody handles.
 inline constexpr int kDecorativeId = -1;
 
@@ -25,8 +27,6 @@ struct ControlText {
     COLORREF color;
     UINT format;
 };
-
-namespace screen {
 
 CLayerControlGroup* AddGroup(CLayerWindowBase& window, CLayerControlGroup& parent, int id, const ControlBox& box,
                              COLORREF background);
