@@ -104,3 +104,15 @@ std::string TrimBlanks(const std::string& text)
     }
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
+
+std::string ToThreadAnsi(const std::wstring& text)
+{
+    if (text.empty()) {
+        return std::string();
+    }
+    const int length = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, &out[0], bytes, nullptr, nullptr);
+    return out;
+}

@@ -21,6 +21,9 @@ std::wstring FormatStringV(const wchar_t* format, va_list args);
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 
+// UTF-16 to the calling thread's ANSI code page.
+std::string ToThreadAnsi(const std::wstring& text);
+
 // Bytes as lower-case hexadecimal digits, two per byte.
 std::string ToLowerHex(const unsigned char* bytes, size_t count);
 

@@ -7,22 +7,6 @@
 
 #include <utility>
 
-namespace {
-
-std::string ToThreadAnsi(const std::wstring& text)
-{
-    if (text.empty()) {
-        return std::string();
-    }
-    const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), length, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
-
-}  // namespace
-
 CContactFeedbackPost::CContactFeedbackPost(HWND notifyWindow, UINT notifyMessage, RefusalHandler onRefused)
     : notifyWindow_(notifyWindow), notifyMessage_(notifyMessage), onRefused_(std::move(onRefused))
 {

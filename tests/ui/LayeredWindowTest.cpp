@@ -112,27 +112,6 @@ void ExpectNear(uint32_t actual, Rgb expected, int tolerance, const char* what)
     EXPECT_NEAR(got.b, expected.b, tolerance) << what;
 }
 
-// Moves the pointer as a mouse does, through the input queue.
-void MouseTo(int x, int y)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof(input));
-    uitest::PumpMessages(150);
-}
-
-void MouseButton(DWORD flag)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    SendInput(1, &input, sizeof(input));
-    uitest::PumpMessages(150);
-}
-
 class LayeredWindowTest : public testing::Test {
 protected:
     // Shows the screen and waits for frames it composes.
@@ -182,8 +161,8 @@ TEST_F(LayeredWindowTest, RealMouseInputHoversAndClicksTheButton)
 {
     TestScreen screen(kLayeredScreenTraits);
     Open(screen);
-    MouseTo(kLeft + 60, kTop + 130);
-    MouseTo(kLeft + 62, kTop + 131);
+    uitest::MouseTo(kLeft + 60, kTop + 130);
+    uitest::MouseTo(kLeft + 62, kTop + 131);
     EXPECT_TRUE(screen.button->IsHot());
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
     uitest::PumpMessages(300);
@@ -192,11 +171,11 @@ TEST_F(LayeredWindowTest, RealMouseInputHoversAndClicksTheButton)
     ExpectNear(uitest::ShotPixel(shot, kLeft + 25, kTop + 115), {75, 147, 238}, 3, "button, hot frame");
     ExpectNear(uitest::ShotPixel(shot, kLeft + 350, kTop + 100), {35, 64, 107}, 3, "panel kept");
 
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    uitest::MouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_TRUE(screen.button->IsPressed());
     // The release outside the window still completes the click.
-    MouseTo(kLeft + kWidth + 100, kTop + kHeight + 50);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    uitest::MouseTo(kLeft + kWidth + 100, kTop + kHeight + 50);
+    uitest::MouseButton(MOUSEEVENTF_LEFTUP);
     uitest::PumpMessages(2000, [&] { return !screen.commands.empty(); });
     EXPECT_FALSE(screen.button->IsPressed());
 

@@ -145,6 +145,33 @@ void PumpMessages(DWORD milliseconds, const std::function<bool()>& done)
     }
 }
 
+void MouseTo(int x, int y)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+    PumpMessages(150);
+}
+
+void MouseButton(DWORD flag)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flag;
+    SendInput(1, &input, sizeof(input));
+    PumpMessages(150);
+}
+
+void ClickAt(int x, int y)
+{
+    MouseTo(x, y);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
 std::wstring ShotPath(const std::wstring& name)
 {
     const std::wstring dir = PathJoin(PathDirectory(wintest::BinDir()), L"ui-shots");

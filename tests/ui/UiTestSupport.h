@@ -84,6 +84,13 @@ public:
 // Dispatches this thread's messages for the given time, or until done answers true.
 void PumpMessages(DWORD milliseconds, const std::function<bool()>& done = nullptr);
 
+// Moves the pointer as a mouse does, through the input queue, to screen coordinates, and lets it arrive.
+void MouseTo(int x, int y);
+// Presses or releases a mouse button (MOUSEEVENTF_LEFTDOWN, ...) where the pointer is.
+void MouseButton(DWORD flag);
+// A left click at screen coordinates.
+void ClickAt(int x, int y);
+
 // The Windows path of build/ui-shots/<name>.png (the folder is made), where screenshots are kept to look at.
 std::wstring ShotPath(const std::wstring& name);
 // Takes a screenshot of the whole test display into the Windows path (a PNG); false when none was made.

@@ -1,18 +1,45 @@
 #include "ui/screens/BaseTipWnd.h"
 
+#include "base/PathUtil.h"
+#include "config/ProductConstants.h"
+#include "engine/RunProgram.h"
+#include "engine/UninstallTask.h"
+#include "net/Statistic.h"
+#include "ui/framework/ResourceRegistry.h"
+#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
-CBaseTipWnd::CBaseTipWnd() : CLayerWindowBase(kLayeredScreenTraits) {}
+namespace {
+
+constexpr int kDefaultWidth = 542;
+constexpr int kDefaultHeight = 360;
+constexpr wchar_t kShownAction[] = L"uninst_cancel_set";
+// Rows of the frame's picture that are plain body, the same from top to bottom: a window taller than the
+// picture stretches them instead of showing white bars above and below a centred picture.
+constexpr RECT kTallNineGrid = {0, 166, 542, 300};
+
+}  // namespace
+
+CBaseTipWnd::CBaseTipWnd() : CBaseTipWnd(kDefaultWidth, kDefaultHeight) {}
+
+CBaseTipWnd::CBaseTipWnd(int width, int height)
+    : CLayerWindowBase(kOpaqueScreenTraits), width_(width), height_(height)
+{
+}
 
 CBaseTipWnd::~CBaseTipWnd()
 {
     Destroy();
 }
 
-// Until the tip windows have their controls, showing one ends the program.
 void CBaseTipWnd::Show()
 {
-    ::PostMessageW(notifyWindow_, screen_msg::kNotify, 0, 0);
+    if (!IsWindow()) {
+        CreateScreen();
+    }
+    ShowWindow(GetHWND(), SW_SHOWNORMAL);
+    CStatistic::Instance()->Report(kShownAction, nullptr, false);
 }
 
 void CBaseTipWnd::Hide()
@@ -27,4 +54,60 @@ void CBaseTipWnd::Destroy()
     if (IsWindow()) {
         DestroyWindow(GetHWND());
     }
+}
+
+void CBaseTipWnd::OnCreate()
+{
+    RECT peer = {};
+    if (peerWindow_ != nullptr) {
+        GetWindowRect(peerWindow_, &peer);
+    }
+    SetWindowPos(GetHWND(), nullptr, peer.left, peer.top, width_, height_, SWP_NOREDRAW | SWP_NOZORDER);
+    BuildFrame();
+    BuildContent();
+}
+
+void CBaseTipWnd::BuildFrame()
+{
+    CLayerControlRootView& root = *GetRootView();
+    const screen::ControlBox whole = {0, 0, width_, height_};
+    screen::AddGroup(*this, root, screen::kDecorativeId, whole, screen_img::kWhite);
+    background_ = screen::AddImage(*this, root, kBackgroundId, whole, screen_img::kTipBackground);
+    const CImage* picture = CResourceRegistry::Instance()->GetImage(screen_img::kTipBackground);
+    if (picture != nullptr && height_ > picture->GetHeight()) {
+        background_->SetNineGrid(&kTallNineGrid);
+    }
+    screen::AddButton(*this, root, kCloseId, {width_ - 28, 16, 18, 18}, screen_img::kClose, {});
+    screen::AddButton(*this, root, kMinimiseId, {width_ - 60, 22, 20, 6}, screen_img::kMinimise, {});
+}
+
+bool CBaseTipWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message != WM_COMMAND) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case kCloseId:
+        CloseTip();
+        return true;
+    case kMinimiseId:
+        ShowWindow(GetHWND(), SW_MINIMIZE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CBaseTipWnd::CloseTip()
+{
+    Hide();
+    ::PostMessageW(notifyWindow_, screen_msg::kNotify, screen_msg::kTipClosed, 0);
+}
+
+void CBaseTipWnd::StartMainProgram(const wchar_t* parameters)
+{
+    wchar_t installDir[MAX_PATH] = {};
+    UninstallTask().GetInstallDir(installDir, MAX_PATH);
+    const std::wstring program = PathJoin(installDir, product::kDefaultMainExe);
+    RunProgram(program.c_str(), parameters, SW_SHOWNORMAL, true, false, nullptr, 0);
 }

@@ -1,11 +1,20 @@
-// The common frame of the tip windows that answer a problem chosen in the main window.
+// The common frame of the tip windows that answer a problem chosen in the main window: placed over the
+// main window, a picture with the product logo, close and minimise buttons; closing it ends the retention
+// path with message 1124 (2, 0) to the main window.
 #pragma once
 
 #include "ui/framework/IBaseWnd.h"
 #include "ui/framework/LayerWindowBase.h"
 
+class CLayerImageCtrl;
+
 class CBaseTipWnd : public CLayerWindowBase, public IBaseWnd {
 public:
+    // Ids of the common frame's controls.
+    static constexpr int kBackgroundId = 121;
+    static constexpr int kCloseId = 122;
+    static constexpr int kMinimiseId = 123;
+
     CBaseTipWnd();
     ~CBaseTipWnd() override;
 
@@ -16,7 +25,32 @@ public:
     void SetPeerWindow(HWND window) override { peerWindow_ = window; }
     void Destroy() override;
 
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
 protected:
+    CBaseTipWnd(int width, int height);
+
+    void OnCreate() override;
+    // The frame's picture covers the window.
+    void DrawBackground(HDC dc, const RECT& client) override {}
+    // The commands of the frame: close and minimise.
+    bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // The subclass's page over the frame.
+    virtual void BuildContent() {}
+
+    // Hides the window and tells the notify window that the tip was closed.
+    void CloseTip();
+    // Starts the product's main program of the installation directory, checked for the maker's signature.
+    static void StartMainProgram(const wchar_t* parameters);
+
     HWND notifyWindow_ = nullptr;
     HWND peerWindow_ = nullptr;
+    int width_;
+    int height_;
+    // The frame's picture (control 121).
+    CLayerImageCtrl* background_ = nullptr;
+
+private:
+    void BuildFrame();
 };

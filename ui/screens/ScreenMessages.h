@@ -9,7 +9,11 @@ namespace screen_msg {
 // non-zero lParam asks it to start the uninstall.
 inline constexpr UINT kNotify = 1124;
 inline constexpr WPARAM kStartUninstall = 3;
+// A tip window was closed: the retention path ends with the program.
+inline constexpr WPARAM kTipClosed = 2;
 // A second instance asks the screen in front to come forward.
 inline constexpr UINT kBringForward = 0x1400;
+// The contact form's details were accepted; the tip window shows its success page.
+inline constexpr UINT kContactDone = 1244;
 
 }  // namespace screen_msg

@@ -1,0 +1,102 @@
+#include "ui/screens/QuestionFeedbackWnd.h"
+
+#include "ui/framework/LayerConstants.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
+#include "ui/screens/ScreenMessages.h"
+
+namespace {
+
+constexpr int kWidth = 538;
+constexpr int kHeight = 468;
+constexpr int kFormWidth = 542;
+constexpr int kFormHeight = 468;
+constexpr int kSuccessWidth = 542;
+constexpr int kSuccessHeight = 300;
+// The part of the frame's picture that the success page's height squeezes out.
+constexpr RECT kSuccessNineGrid = {60, 100, 100, 150};
+constexpr COLORREF kGrey = 0x888888;
+
+}  // namespace
+
+QuestionFeedbackWnd::QuestionFeedbackWnd() : CBaseTipWnd(kWidth, kHeight) {}
+
+QuestionFeedbackWnd::~QuestionFeedbackWnd()
+{
+    Destroy();
+}
+
+void QuestionFeedbackWnd::BuildContent()
+{
+    form_.CreateOwned(GetHWND(), screen_msg::kContactDone, kFormWidth, kFormHeight);
+    content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
+    screen::AddButton(*this, *content_, screen::kDecorativeId, {232, 20, 85, 80}, screen_img::kContactDoneMark, {});
+    screen::AddLabel(*this, *content_, screen::kDecorativeId, {0, 120, width_, 50},
+                     {L"提交成功！稍后会有客服专员联系您，请注意查收消息。", res::kFont17, kGrey,
+                      layer::text::kHCenter});
+    screen::AddButton(*this, *content_, kOkId, {186, 180, 170, 41}, screen_img::kLargeButton,
+                      {L"好的", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    content_->SetVisible(0, 0);
+}
+
+bool QuestionFeedbackWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_WINDOWPOSCHANGED:
+        GlueForm();
+        // Default processing still has to send WM_MOVE and WM_SIZE.
+        return false;
+    case screen_msg::kContactDone:
+        ShowSuccessPage();
+        return true;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kOkId) {
+            CloseTip();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return CBaseTipWnd::ProcessScreenMessage(message, wParam, lParam, result);
+}
+
+void QuestionFeedbackWnd::GlueForm()
+{
+    if (!form_.IsWindow()) {
+        return;
+    }
+    HWND tip = GetHWND();
+    const bool successShown = content_ != nullptr && content_->IsVisible();
+    if (!IsWindowVisible(tip) || IsIconic(tip) || successShown) {
+        ShowWindow(form_.GetHWND(), SW_HIDE);
+        return;
+    }
+    RECT window = {};
+    GetWindowRect(tip, &window);
+    SetWindowPos(form_.GetHWND(), nullptr, window.left + 1, window.top + 1, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void QuestionFeedbackWnd::ShowSuccessPage()
+{
+    if (content_ == nullptr) {
+        return;
+    }
+    SetWindowPos(GetHWND(), nullptr, 0, 0, kSuccessWidth, kSuccessHeight, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client = {};
+    GetClientRect(GetHWND(), &client);
+    background_->SetRect(client, 1);
+    background_->SetNineGrid(&kSuccessNineGrid);
+    content_->SetVisible(1, 1);
+    ShowWindow(form_.GetHWND(), SW_HIDE);
+}
+
+void QuestionFeedbackWnd::OnDestroy()
+{
+    form_.ReleaseTasks();
+    if (form_.IsWindow()) {
+        DestroyWindow(form_.GetHWND());
+    }
+}

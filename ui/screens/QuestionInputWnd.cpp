@@ -1,0 +1,214 @@
+#include "ui/screens/QuestionInputWnd.h"
+
+#include "config/ProductConstants.h"
+#include "config/ProductInfo.h"
+#include "ui/framework/Drawing.h"
+#include "ui/framework/LayerConstants.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/UIFont.h"
+#include "ui/screens/ContactFormCheck.h"
+#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenImages.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The form's own message: a refusal of the service waits in refusal_.
+constexpr UINT kMsgRefusal = WM_APP + 0x244;
+// WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL, hidden until its box is clicked.
+constexpr DWORD kEditStyle = 0x46000080;
+constexpr int kLeftOffset = 6;
+constexpr COLORREF kRed = 0x0000FF;
+
+}  // namespace
+
+QuestionInputWnd::QuestionInputWnd() : CLayerWindowBase(kOpaqueScreenTraits) {}
+
+QuestionInputWnd::~QuestionInputWnd()
+{
+    ReleaseTasks();
+    if (IsWindow()) {
+        DestroyWindow(GetHWND());
+    }
+}
+
+void QuestionInputWnd::CreateOwned(HWND owner, UINT notifyMessage, int width, int height)
+{
+    notifyWindow_ = owner;
+    notifyMessage_ = notifyMessage;
+    post_ = std::make_unique<CContactFeedbackPost>(
+        owner, notifyMessage, [this](const std::wstring& message) { QueueRefusal(message); });
+    if (IsWindow()) {
+        return;
+    }
+    const RECT place = {kLeftOffset, 0, width, height};
+    Create(owner, &place, nullptr, GetTraits().style, GetTraits().exStyle);
+}
+
+void QuestionInputWnd::OnCreate()
+{
+    SetDragEnabled(0);
+    BuildControls();
+    CreateEdits();
+    ShowWindow(GetHWND(), SW_SHOWNA);
+}
+
+void QuestionInputWnd::BuildControls()
+{
+    CLayerControlRootView& root = *GetRootView();
+    RECT client = {};
+    GetClientRect(GetHWND(), &client);
+    const int width = client.right;
+    screen::AddImage(*this, root, screen::kDecorativeId, {0, 0, width, client.bottom},
+                     GetSkinImageId(product::kUninstallFeedbackBgKey));
+    const screen::ControlText noText = {L"", 0, 0, 0};
+    screen::AddButton(*this, root, kPhoneAreaId, {130, 155, 278, 40}, -1, noText);
+    screen::AddButton(*this, root, kWeixinAreaId, {130, 210, 278, 40}, -1, noText);
+    screen::AddButton(*this, root, kEmailAreaId, {130, 265, 278, 40}, -1, noText);
+    screen::AddButton(*this, root, kQqAreaId, {130, 320, 278, 40}, -1, noText);
+    screen::AddLabel(*this, root, kHintId, {130, 370, 300, 20}, {L"", res::kFont12, kRed, 0})->SetVisible(0, 0);
+    screen::AddButton(*this, root, kSubmitId, {186, 401, 170, 44}, screen_img::kLargeButton,
+                      {L"提交", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    screen::AddButton(*this, root, kCloseId, {width - 28, 16, 18, 18}, screen_img::kClose, {});
+    screen::AddButton(*this, root, kMinimiseId, {width - 60, 22, 20, 6}, screen_img::kMinimise, {});
+}
+
+void QuestionInputWnd::CreateEdits()
+{
+    struct EditPlace {
+        CEditEx* edit;
+        RECT rect;
+        int limit;
+    };
+    const std::vector<EditPlace> places = {
+        {&phone_, {180, 183, 365, 205}, kPhoneLimit},
+        {&weixin_, {180, 236, 365, 263}, kTextLimit},
+        {&email_, {180, 290, 365, 309}, kTextLimit},
+        {&qq_, {180, 342, 365, 365}, kTextLimit},
+    };
+    for (const EditPlace& place : places) {
+        HWND edit = place.edit->CWindowImplBase::Create(GetHWND(), &place.rect, nullptr, kEditStyle, 0, kEditId);
+        if (edit == nullptr) {
+            continue;
+        }
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), FALSE);
+        ::SendMessageW(edit, EM_LIMITTEXT, place.limit, 0);
+    }
+}
+
+void QuestionInputWnd::OnDestroy()
+{
+    for (CEditEx* edit : {&phone_, &weixin_, &qq_, &email_}) {
+        if (edit->IsWindow()) {
+            DestroyWindow(edit->GetHwnd());
+        }
+    }
+}
+
+void QuestionInputWnd::DrawBackground(HDC dc, const RECT& client)
+{
+    draw::FillRect(dc, client, screen_img::kWhite, layer::kAlpha);
+}
+
+bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == kMsgRefusal) {
+        ShowQueuedRefusal();
+        return true;
+    }
+    if (message != WM_COMMAND) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case kPhoneAreaId:
+        OpenEdit(phone_);
+        return true;
+    case kWeixinAreaId:
+        OpenEdit(weixin_);
+        return true;
+    case kEmailAreaId:
+        OpenEdit(email_);
+        return true;
+    case kQqAreaId:
+        OpenEdit(qq_);
+        return true;
+    case kSubmitId:
+        Submit();
+        return true;
+    case kCloseId:
+        std::exit(0);
+    case kMinimiseId:
+        ShowWindow(notifyWindow_, SW_MINIMIZE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QuestionInputWnd::OpenEdit(CEditEx& edit)
+{
+    ShowWindow(edit.GetHwnd(), SW_SHOWNA);
+    SetFocus(edit.GetHwnd());
+}
+
+void QuestionInputWnd::ShowHint(int show, const std::wstring& text)
+{
+    ILayerControl* hint = GetRootView()->FindChild(kHintId);
+    if (hint == nullptr) {
+        return;
+    }
+    if (show) {
+        hint->SetText(text, 1);
+    }
+    hint->SetVisible(show, 1);
+}
+
+std::wstring QuestionInputWnd::GetEditText(const CEditEx& edit)
+{
+    if (!edit.IsWindow()) {
+        return std::wstring();
+    }
+    const int length = GetWindowTextLengthW(edit.GetHwnd());
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(edit.GetHwnd(), &text[0], length + 1)));
+    return text;
+}
+
+void QuestionInputWnd::Submit()
+{
+    const std::wstring phone = GetEditText(phone_);
+    const std::wstring weixin = GetEditText(weixin_);
+    const std::wstring qq = GetEditText(qq_);
+    const std::wstring email = GetEditText(email_);
+    const ContactVerdict verdict = CheckContact(phone, weixin, qq, email);
+    if (verdict != ContactVerdict::kSend) {
+        ShowHint(1, ContactHintText(verdict));
+        return;
+    }
+    if (post_) {
+        post_->Send(phone, weixin, qq, email);
+    }
+}
+
+void QuestionInputWnd::ReleaseTasks() { post_.reset(); }
+
+void QuestionInputWnd::QueueRefusal(const std::wstring& message)
+{
+    {
+        std::lock_guard<std::mutex> guard(refusalLock_);
+        refusal_ = message;
+    }
+    ::PostMessageW(GetHwnd(), kMsgRefusal, 0, 0);
+}
+
+void QuestionInputWnd::ShowQueuedRefusal()
+{
+    std::wstring message;
+    {
+        std::lock_guard<std::mutex> guard(refusalLock_);
+        message = refusal_;
+    }
+    ShowHint(1, message);
+}
