@@ -198,6 +198,10 @@ bool CHttpTaskImpl::Transfer(DWORD& status, std::string& body)
     if (!request) {
         return false;
     }
+    // The wait for the answer's headers has a limit of its own (90 s by default); a silent service
+    // gets the same 10 s as a silent body.
+    DWORD responseTimeout = kReceiveTimeoutMs;
+    WinHttpSetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
     std::string form;
     if (post) {
         std::lock_guard<std::recursive_mutex> guard(lock_);

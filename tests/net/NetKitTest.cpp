@@ -154,17 +154,23 @@ TEST_F(NetKitTest, AnErrorStatusEndsInAFailedEvent)
     task->Release();
 }
 
-TEST_F(NetKitTest, AnUnreachableServiceEndsInAFailedEventWithinSeconds)
+// A port nobody listens on fails at once; a service that takes the request and never answers is given
+// up after the receive time-out of 10 s. Both stay on the loopback.
+TEST_F(NetKitTest, AnUnreachableOrSilentServiceEndsInAFailedEventWithinItsTimeOut)
 {
-    const std::vector<const wchar_t*> urls = {L"http://localhost:1/dot", L"http://192.0.2.1:18080/dot"};
-    for (const wchar_t* url : urls) {
+    testservice::SetReplies("{\"/silent\":" + testservice::NoAnswer() + "}");
+    const struct {
+        const wchar_t* url;
+        ULONGLONG limitMs;
+    } cases[] = {{L"http://localhost:1/dot", 3000}, {L"http://localhost:18080/silent", 12000}};
+    for (const auto& c : cases) {
         RecordingCallback callback;
         IHttpTask* task = NewTask(&callback);
         const ULONGLONG start = GetTickCount64();
-        task->Start(httpmethod::kGet, url);
-        ASSERT_TRUE(callback.WaitFinal(8000)) << url;
-        EXPECT_LT(GetTickCount64() - start, 8000u) << url;
-        EXPECT_EQ(callback.Kinds().back(), httpevent::kFailed) << url;
+        task->Start(httpmethod::kGet, c.url);
+        ASSERT_TRUE(callback.WaitFinal(static_cast<DWORD>(c.limitMs) + 1000)) << c.url;
+        EXPECT_LT(GetTickCount64() - start, c.limitMs) << c.url;
+        EXPECT_EQ(callback.Kinds().back(), httpevent::kFailed) << c.url;
         task->Release();
     }
 }
