@@ -20,6 +20,7 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/ResInitializer.h"
 #include "ui/framework/UIFont.h"
+#include "ui/framework/WindowModule.h"
 #include "ui/screens/MainLoop.h"
 
 #include <commctrl.h>
@@ -154,6 +155,7 @@ void TearDown(ULONG_PTR gdiplusToken)
 {
     InstanceMutex().ReleaseAll();
     ResInitializer::Instance().Uninitialize();
+    WindowModule().Term();
     CoUninitialize();
     Gdiplus::GdiplusShutdown(gdiplusToken);
 }
@@ -166,6 +168,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     _wsetlocale(LC_ALL, L"chs");
+    WindowModule().Init(instance);
 
     Logger().SetPath(PathJoin(GetTempDirectory(MAX_PATH), product::kLogFileName));
     CCommandParser& parser = *CCommandParser::Instance();
