@@ -41,6 +41,8 @@ constexpr wchar_t kConfigResourceType[] = L"SETUPCONFIG";
 constexpr wchar_t kProjectFileName[] = L"papyr.vtmprj";
 constexpr wchar_t kInitFailKey[] = L"{720260B5-154E-483f-A485-0B46C3D6C50D}";
 constexpr DWORD kFailureSleepMs = 3000;
+// How long the copy waits, after its screens closed, for its last reports to be sent.
+constexpr DWORD kReportDrainMs = 5000;
 constexpr wchar_t kInstallerDownloadPath[] = L"/kelvo/zuduvavoduzadi_home.exe";
 
 constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行,点击“确定”退出";
@@ -148,6 +150,7 @@ bool RunCopy(HINSTANCE instance)
         return false;
     }
     RunMainLoop();
+    CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
     return true;
 }
 

@@ -39,19 +39,30 @@ constexpr POINT kVipOption = {388, 232};
 constexpr POINT kContinue = {368, kRetentionHeight - 33};
 constexpr POINT kRetentionMinimise = {492, 25};
 constexpr POINT kRetentionClose = {523, 25};
+constexpr POINT kSolve = {468, kRetentionHeight - 33};
 constexpr POINT kSurveyReasons[] = {{33, 125}, {222, 125}, {397, 125}, {33, 165}, {222, 165}, {397, 165}};
 constexpr POINT kSuggestionBox = {260, 250};
 constexpr POINT kSurveyMinimise = {492, 19};
 constexpr POINT kSurveyCancel = {360, 353};
 constexpr POINT kSurveyUninstall = {467, 353};
 constexpr POINT kGoodbye = {271, 241};
-constexpr POINT kNoThanks = {340, 200};
 
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
 std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
 std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
+
+// A field of a posted form, or "<missing>".
+std::string FormValue(const testservice::Request& request, const std::string& name)
+{
+    for (const auto& [field, value] : request.form) {
+        if (field == name) {
+            return value;
+        }
+    }
+    return "<missing>";
+}
 
 // The local date and time of days ago at 23:59:59, as the installer writes "InstallDate".
 std::wstring LateEveningDaysAgo(int days)
@@ -222,6 +233,39 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     EXPECT_EQ(log.find(L"start uninstall thread"), std::wstring::npos);
 }
 
+TEST_F(ScreenFlowTest, SolvingTheAdsProblemRecordsTheFeedbackAndSwitchesTheNewsPopUpOff)
+{
+    constexpr wchar_t kPopFeedKey[] = L"SOFTWARE\\Varrow Inc.\\popfeed_papyr";
+    // The feedback time shares its key with the channel id.
+    RegDeleteValueOf(HKEY_CURRENT_USER, product::kFeedbackKey, product::kFeedbackDateValue);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kPopFeedKey);
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    // The ads problem is selected at the start.
+    Click(main, kSolve);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 5000));
+
+    const std::optional<std::wstring> fbdata =
+        RegReadString(HKEY_CURRENT_USER, product::kFeedbackKey, product::kFeedbackDateValue);
+    ASSERT_TRUE(fbdata.has_value());
+    EXPECT_EQ(fbdata->size(), 19u) << testing::PrintToString(Narrow(*fbdata));
+    DWORD show = 1;
+    DWORD bytes = sizeof(show);
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kPopFeedKey, L"show", RRF_RT_REG_DWORD, nullptr, &show, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_EQ(show, 0u);
+    const std::vector<std::string> actions = ActionsOnceArrived("ads_select_solve");
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back(), "ads_select_solve");
+
+    // Whatever tip window is in front, closing it ends the program.
+    for (const screentest::SeenWindow& seen : screentest::VisibleWindowsOf(process_)) {
+        PostMessageW(seen.window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_TRUE(screentest::WaitForExit(process_));
+    EXPECT_TRUE(ProductInstalled());
+}
+
 TEST_F(ScreenFlowTest, CancellingTheSurveyLeavesWithoutUninstallingAndASecondInstanceRestoresIt)
 {
     HWND main = StartInteractive();
@@ -293,10 +337,10 @@ TEST_F(ScreenFlowTest, AnInteractiveUninstallSendsTheReasonsRunsToTheFarewellAnd
 
     const std::vector<testservice::Request> posts = testservice::WaitForRequests(kReasonPath, 1, 5000);
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].QueryValue("reason"), "11|13|16");
-    EXPECT_EQ(posts[0].QueryValue("suggest"), "【凯洛】  希望有更多壁纸");
-    EXPECT_NE(posts[0].QueryValue("mid"), "<missing>");
-    EXPECT_NE(posts[0].QueryValue("appver"), "<missing>");
+    EXPECT_EQ(FormValue(posts[0], "reason"), "11|13|16");
+    EXPECT_EQ(FormValue(posts[0], "suggest"), "【凯洛】  希望有更多壁纸");
+    EXPECT_NE(FormValue(posts[0], "mid"), "<missing>");
+    EXPECT_NE(FormValue(posts[0], "appver"), "<missing>");
 
     EXPECT_FALSE(ProductInstalled());
     const std::optional<std::wstring> uninstallDate =
@@ -313,7 +357,7 @@ TEST_F(ScreenFlowTest, AnInteractiveUninstallSendsTheReasonsRunsToTheFarewellAnd
     EXPECT_LT(realEnd, closed);
 }
 
-TEST_F(ScreenFlowTest, WithAQuestionnaireConfiguredTheCompletionPageInvitesToIt)
+TEST_F(ScreenFlowTest, WithAQuestionnaireConfiguredTheCompletionPageInvitesToItAndAltF4ThenEndsTheProgram)
 {
     UsePid(L"Ridizir-screens");
     testservice::SetReplies(std::string("{\"") + kConfigPath + "\": " +
@@ -331,17 +375,21 @@ TEST_F(ScreenFlowTest, WithAQuestionnaireConfiguredTheCompletionPageInvitesToIt)
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));
     Sleep(500);
     EXPECT_TRUE(Shot(L"09-completion-questionnaire"));
-    Click(progress, kNoThanks);
+    // Once finished, the window closes on Alt+F4 and the program ends.
+    SetForegroundWindow(progress);
+    screentest::PressAltF4();
     ASSERT_TRUE(screentest::WaitForExit(process_));
 
     EXPECT_EQ(testservice::WaitForRequests(kConfigPath, 1, 0, "pid=" + pid_).size(), 1u);
-    EXPECT_EQ(ActionsOnceArrived("question_show"), (std::vector<std::string>{"uninstall_from", "uninstall_1",
-                                                                             "continue_uninstall", "uninstall_2",
-                                                                             "question_show"}));
+    // The end report and the invitation's report are sent at the same moment, each on a thread of its own.
+    const std::vector<std::string> actions = ActionsOnceArrived("question_show");
+    EXPECT_EQ(std::multiset<std::string>(actions.begin(), actions.end()),
+              (std::multiset<std::string>{"uninstall_from", "uninstall_1", "continue_uninstall", "uninstall_2",
+                                          "question_show"}));
     const std::vector<testservice::Request> posts = testservice::WaitForRequests(kReasonPath, 1, 5000);
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].QueryValue("reason"), "");
-    EXPECT_EQ(posts[0].QueryValue("suggest"), "【凯洛】");
+    EXPECT_EQ(FormValue(posts[0], "reason"), "");
+    EXPECT_EQ(FormValue(posts[0], "suggest"), "【凯洛】");
     EXPECT_FALSE(ProductInstalled());
 }
 

@@ -128,6 +128,8 @@ void CProgressWnd::BuildControls()
 
     completionGroup_ = build.AddGroup(root, build.NextDecorativeId(), {0, 50, width, height - 50});
     CLayerControlGroup& group = *completionGroup_;
+    // The invitation's grey text sits on a white panel below the window's header.
+    group.SetBackgroundColor(kWhite, 0);
     build.AddImage(group, build.NextDecorativeId(), {22, 45, 60, 60}, kQuestionnaireIcon);
     const screens::TextStyle invitation = {kInvitationColor, res::kFont17, layer::text::kVCenter};
     build.AddLabel(group, build.NextDecorativeId(), {90, 50, 450, 20}, L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？",
