@@ -2,7 +2,6 @@
 
 #include "base/Registry.h"
 #include "config/ProductConstants.h"
-#include "config/ProductInfo.h"
 #include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
@@ -120,16 +119,12 @@ void CMainWnd::BuildControls()
 {
     screens::CScreenBuilder build(*this);
     CLayerControlGroup& root = *GetRootView();
-    RECT client = {};
-    GetClientRect(GetHWND(), &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+    const int height = client.height;
 
-    int backgroundId = GetSkinImageId(product::kUninstallBgKey);
-    if (backgroundId == 0) {
-        backgroundId = kDefaultBackgroundImage;
-    }
-    build.AddImage(root, build.NextDecorativeId(), {0, 0, kWidth, height}, backgroundId);
+    build.AddImage(root, build.NextDecorativeId(), {0, 0, kWidth, height},
+                   screens::SkinImageOr(product::kUninstallBgKey, kDefaultBackgroundImage));
     build.AddLabel(root, build.NextDecorativeId(), {110, 80, kWidth, 50}, kQuestion, {0xFFFFFF, res::kFont18, 0});
     build.AddButton(root, kCloseId, {width - 28, 16, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
     build.AddButton(root, kMinimiseId, {width - 60, 22, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);

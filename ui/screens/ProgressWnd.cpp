@@ -3,7 +3,6 @@
 #include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
-#include "config/ProductInfo.h"
 #include "engine/UninstallTask.h"
 #include "net/Statistic.h"
 #include "net/UninstallConfig.h"
@@ -87,11 +86,7 @@ void CProgressWnd::Destroy()
 
 void CProgressWnd::OnCreate()
 {
-    RECT peer = {};
-    if (peerWindow_ != nullptr) {
-        GetWindowRect(peerWindow_, &peer);
-    }
-    SetWindowPos(GetHWND(), nullptr, peer.left, peer.top, kWidth, kHeight, SWP_NOREDRAW | SWP_NOZORDER);
+    screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
     BuildControls();
 }
 
@@ -99,16 +94,13 @@ void CProgressWnd::BuildControls()
 {
     screens::CScreenBuilder build(*this);
     CLayerControlGroup& root = *GetRootView();
-    RECT client = {};
-    GetClientRect(GetHWND(), &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+    const int height = client.height;
 
-    int backgroundId = GetSkinImageId(product::kUninstallTopBgKey);
-    if (backgroundId == 0) {
-        backgroundId = kDefaultBackgroundImage;
-    }
-    build.AddImage(root, build.NextDecorativeId(), {0, 0, width, height}, backgroundId)->SetNineGrid(&kBackgroundCentre);
+    build.AddImage(root, build.NextDecorativeId(), client,
+                   screens::SkinImageOr(product::kUninstallTopBgKey, kDefaultBackgroundImage))
+        ->SetNineGrid(&kBackgroundCentre);
     build.AddLabel(root, kRunningLabelId, {0, 165, width, 30}, L"正在卸载中，请稍后...",
                    {kWhite, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
 

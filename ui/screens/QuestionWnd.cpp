@@ -1,7 +1,6 @@
 #include "ui/screens/QuestionWnd.h"
 
 #include "config/ProductConstants.h"
-#include "config/ProductInfo.h"
 #include "engine/UninstallTask.h"
 #include "net/NetConstants.h"
 #include "net/Statistic.h"
@@ -96,11 +95,7 @@ void CQuestionWnd::Destroy()
 
 void CQuestionWnd::OnCreate()
 {
-    RECT peer = {};
-    if (peerWindow_ != nullptr) {
-        GetWindowRect(peerWindow_, &peer);
-    }
-    SetWindowPos(GetHWND(), nullptr, peer.left, peer.top, kWidth, kHeight, SWP_NOREDRAW | SWP_NOZORDER);
+    screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
     BuildControls();
     CreateSuggestionBox();
 }
@@ -109,15 +104,11 @@ void CQuestionWnd::BuildControls()
 {
     screens::CScreenBuilder build(*this);
     CLayerControlGroup& root = *GetRootView();
-    RECT client = {};
-    GetClientRect(GetHWND(), &client);
-    const int width = client.right - client.left;
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
 
-    int backgroundId = GetSkinImageId(product::kUninstallQuestionBgKey);
-    if (backgroundId == 0) {
-        backgroundId = kDefaultBackgroundImage;
-    }
-    build.AddImage(root, build.NextDecorativeId(), {0, 0, width, client.bottom - client.top}, backgroundId)
+    build.AddImage(root, build.NextDecorativeId(), client,
+                   screens::SkinImageOr(product::kUninstallQuestionBgKey, kDefaultBackgroundImage))
         ->SetNineGrid(&kBackgroundCentre);
     build.AddButton(root, kCloseId, {width - 28, 10, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
     build.AddButton(root, kMinimiseId, {width - 60, 16, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);

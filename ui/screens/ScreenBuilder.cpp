@@ -1,5 +1,6 @@
 #include "ui/screens/ScreenBuilder.h"
 
+#include "config/ProductInfo.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/LayerControlGroup.h"
@@ -24,6 +25,13 @@ void SetCaption(CLayerControlBase& control, const wchar_t* text, COLORREF color,
 }
 
 }  // namespace
+
+Bounds CScreenBuilder::ClientBounds() const
+{
+    RECT client = {};
+    GetClientRect(window_.GetHWND(), &client);
+    return {0, 0, client.right - client.left, client.bottom - client.top};
+}
 
 void CScreenBuilder::Place(CLayerControlGroup& parent, CLayerControlBase* control, int id, const Bounds& bounds)
 {
@@ -81,5 +89,20 @@ CLayerControlGroup* CScreenBuilder::AddGroup(CLayerControlGroup& parent, int id,
 }
 
 HCURSOR HandCursor() { return Registry().GetCursor(res::kHandCursor); }
+
+int SkinImageOr(const wchar_t* key, int fallback)
+{
+    const int id = GetSkinImageId(key);
+    return id != 0 ? id : fallback;
+}
+
+void PlaceAtPeer(HWND window, HWND peer, int width, int height)
+{
+    RECT peerRect = {};
+    if (peer != nullptr) {
+        GetWindowRect(peer, &peerRect);
+    }
+    SetWindowPos(window, nullptr, peerRect.left, peerRect.top, width, height, SWP_NOREDRAW | SWP_NOZORDER);
+}
 
 }  // namespace screens

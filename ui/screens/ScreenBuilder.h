@@ -1,5 +1,6 @@
-// Builds a screen's control tree: each control created with its id and rectangle, styled from the
-// resource registry and added to its group; decorative controls get ids from a counter from 2000.
+// Builds a screen's control tree (each control created with its id and rectangle, styled from the
+// resource registry and added to its group; decorative controls get ids from a counter from 2000), and
+// the placing and skin choices the screens share.
 #pragma once
 
 #include "ui/framework/ILayerWindow.h"
@@ -34,6 +35,8 @@ class CScreenBuilder {
 public:
     explicit CScreenBuilder(ILayerWindow& window) : window_(window) {}
 
+    // The window's client area as a control rectangle.
+    Bounds ClientBounds() const;
     // The next decorative id (2000, 2001, ...).
     int NextDecorativeId() { return nextDecorativeId_++; }
 
@@ -57,5 +60,12 @@ private:
 
 // The system hand cursor of clickable captions.
 HCURSOR HandCursor();
+
+// The registry image id that the product identity gives for a skin key, or the fallback.
+int SkinImageOr(const wchar_t* key, int fallback);
+
+// Moves the window to the top-left corner of the peer window (the screen's origin when there is none)
+// and gives it the size, without redrawing or changing the z-order.
+void PlaceAtPeer(HWND window, HWND peer, int width, int height);
 
 }  // namespace screens
