@@ -266,8 +266,17 @@ TEST_F(ScreenFlowTest, SolvingTheAdsProblemRecordsTheFeedbackAndSwitchesTheNewsP
     EXPECT_TRUE(ProductInstalled());
 }
 
-TEST_F(ScreenFlowTest, CancellingTheSurveyLeavesWithoutUninstallingAndASecondInstanceRestoresIt)
+struct LeaveCase {
+    const char* name;
+    bool altF4;  // else the cancel button
+    std::vector<std::string> actions;
+};
+
+class LeavingTheSurvey : public ScreenFlowTest, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheSurvey, EndsTheProgramWithoutUninstalling)
 {
+    const LeaveCase& c = GetParam();
     HWND main = StartInteractive();
     ASSERT_NE(main, nullptr);
     RECT mainRect = {};
@@ -280,21 +289,35 @@ TEST_F(ScreenFlowTest, CancellingTheSurveyLeavesWithoutUninstallingAndASecondIns
     GetWindowRect(survey, &surveyRect);
     EXPECT_EQ(surveyRect.left, mainRect.left);
     EXPECT_EQ(surveyRect.top, mainRect.top);
-    EXPECT_TRUE(Shot(L"04-survey"));
+    HWND box = FindWindowExW(survey, nullptr, L"WTL_CEditEx", nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(SendMessageW(box, EM_GETLIMITTEXT, 0, 0), 260);
 
-    Click(survey, kSurveyMinimise);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(survey) != FALSE; }, 5000));
-    StartSecondInstance(L"05-second-instance-box-over-survey");
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(survey) && IsWindowVisible(survey); }, 5000));
-    EXPECT_FALSE(IsWindowVisible(main));
-
-    Click(survey, kSurveyCancel);
+    if (c.altF4) {
+        SetForegroundWindow(survey);
+        screentest::PressAltF4();
+    } else {
+        EXPECT_TRUE(Shot(L"04-survey"));
+        // A second instance brings the minimised survey back, not the hidden retention window.
+        Click(survey, kSurveyMinimise);
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(survey) != FALSE; }, 5000));
+        StartSecondInstance(L"05-second-instance-box-over-survey");
+        EXPECT_TRUE(WaitUntil([&] { return !IsIconic(survey) && IsWindowVisible(survey); }, 5000));
+        EXPECT_FALSE(IsWindowVisible(main));
+        Click(survey, kSurveyCancel);
+    }
     ASSERT_TRUE(screentest::WaitForExit(process_));
-    EXPECT_EQ(ActionsOnceArrived("uninst_cancel_question"),
-              (std::vector<std::string>{"uninstall_from", "uninstall_1", "continue_uninstall", "uninst_cancel_question"}));
+    EXPECT_EQ(ActionsOnceArrived(c.actions.back()), c.actions);
     EXPECT_TRUE(ProductInstalled());
     EXPECT_TRUE(testservice::WaitForRequests(kReasonPath, 0, 0).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, LeavingTheSurvey,
+    testing::Values(LeaveCase{"CancelButton", false,
+                              {"uninstall_from", "uninstall_1", "continue_uninstall", "uninst_cancel_question"}},
+                    LeaveCase{"AltF4WithoutReport", true, {"uninstall_from", "uninstall_1", "continue_uninstall"}}),
+    [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenFlowTest, AnInteractiveUninstallSendsTheReasonsRunsToTheFarewellAndIgnoresAltF4MeanWhile)
 {
