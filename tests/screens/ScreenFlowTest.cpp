@@ -218,6 +218,8 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     EXPECT_EQ(rect.bottom, kRetentionHeight);
 
     Click(main, kVipOption);
+    // A second click on the checked option keeps it checked and reports it again.
+    Click(main, kVipOption);
     EXPECT_TRUE(Shot(L"02-retention-vip-selected"));
     Click(main, kRetentionMinimise);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }, 5000));
@@ -227,7 +229,8 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     Click(main, kRetentionClose);
     ASSERT_TRUE(screentest::WaitForExit(process_));
     EXPECT_EQ(ActionsOnceArrived("uninst_cancel_start"),
-              (std::vector<std::string>{"uninstall_from", "uninstall_1", "get_vip_click", "uninst_cancel_start"}));
+              (std::vector<std::string>{"uninstall_from", "uninstall_1", "get_vip_click", "get_vip_click",
+                                        "uninst_cancel_start"}));
     EXPECT_TRUE(ProductInstalled());
     EXPECT_TRUE(testservice::WaitForRequests(kReasonPath, 0, 0).empty());
     const std::wstring log = wintest::ReadLogText();
