@@ -36,8 +36,11 @@ std::optional<std::wstring> RegReadString(HKEY root, const std::wstring& subKey,
     return text;
 }
 
-bool RegWriteStringNoTerminator(HKEY root, const std::wstring& subKey, const std::wstring& name,
-                                const std::wstring& value, REGSAM view)
+namespace {
+
+// Creates or opens the key and sets one value of it.
+bool RegWriteValue(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD type, const void* data,
+                   DWORD bytes, REGSAM view)
 {
     HKEY created = nullptr;
     if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &created, nullptr) !=
@@ -45,8 +48,28 @@ bool RegWriteStringNoTerminator(HKEY root, const std::wstring& subKey, const std
         return false;
     }
     UniqueHKey key(created);
-    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return RegSetValueExW(key.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool RegWriteStringNoTerminator(HKEY root, const std::wstring& subKey, const std::wstring& name,
+                                const std::wstring& value, REGSAM view)
+{
+    return RegWriteValue(root, subKey, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() * sizeof(wchar_t)),
+                         view);
+}
+
+bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& value,
+                    REGSAM view)
+{
+    return RegWriteValue(root, subKey, name, REG_SZ, value.c_str(),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)), view);
+}
+
+bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD value, REGSAM view)
+{
+    return RegWriteValue(root, subKey, name, REG_DWORD, &value, sizeof(value), view);
 }
 
 bool RegDeleteValueOf(HKEY root, const std::wstring& subKey, const std::wstring& name, REGSAM view)

@@ -20,4 +20,9 @@ std::optional<std::wstring> RegReadString(HKEY root, const std::wstring& subKey,
 bool RegWriteStringNoTerminator(HKEY root, const std::wstring& subKey, const std::wstring& name,
                                 const std::wstring& value, REGSAM view = 0);
 
+// Writes a REG_SZ value with its terminator, creating the key when needed.
+bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& name, const std::wstring& value,
+                    REGSAM view = 0);
+// Writes a REG_DWORD value, creating the key when needed.
+bool RegWriteDword(HKEY root, const std::wstring& subKey, const std::wstring& name, DWORD value, REGSAM view = 0);
 bool RegDeleteValueOf(HKEY root, const std::wstring& subKey, const std::wstring& name, REGSAM view = 0);

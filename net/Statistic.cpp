@@ -65,6 +65,9 @@ public:
         if (job->owner != nullptr && job->url[0] != L'\0' && job->owner->IsOnline()) {
             job->owner->Fetch(job->url, job->destination[0] != L'\0' ? job->destination : nullptr, job->callback);
         }
+        if (job->owner != nullptr) {
+            job->owner->EndReport();
+        }
         return 0;
     }
 };
@@ -73,7 +76,32 @@ MachineIdSource DefaultMachineIdSource() { return MachineIdSource{&GetMidW, &Get
 
 CStatistic::CStatistic() : CStatistic(DefaultMachineIdSource()) {}
 
-CStatistic::CStatistic(const MachineIdSource& source) : idSource_(source) { oem_.Init(product::kOemProductCode); }
+CStatistic::CStatistic(const MachineIdSource& source)
+    : idSource_(source), reportsDone_(CreateEventW(nullptr, TRUE, TRUE, nullptr))
+{
+    oem_.Init(product::kOemProductCode);
+}
+
+void CStatistic::BeginReport()
+{
+    _BaseModule::CAutoLocker guard(pendingLock_);
+    if (pendingReports_++ == 0 && reportsDone_) {
+        ResetEvent(reportsDone_.Get());
+    }
+}
+
+void CStatistic::EndReport()
+{
+    _BaseModule::CAutoLocker guard(pendingLock_);
+    if (--pendingReports_ == 0 && reportsDone_) {
+        SetEvent(reportsDone_.Get());
+    }
+}
+
+bool CStatistic::WaitForPendingReports(DWORD timeoutMs)
+{
+    return !reportsDone_ || WaitForSingleObject(reportsDone_.Get(), timeoutMs) == WAIT_OBJECT_0;
+}
 
 int CStatistic::SendUrl(const wchar_t* url, bool synchronous, ReportCallback callback)
 {
@@ -154,9 +182,11 @@ int CStatistic::Download(const wchar_t* url, const wchar_t* destination, bool as
     CopyInto(job->url, url);
     CopyInto(job->destination, destination);
     job->callback = callback;
+    BeginReport();
     HANDLE thread = CreateThread(nullptr, 0, &CReportThread::Run, job, 0, nullptr);
     if (thread == nullptr) {
         delete job;
+        EndReport();
         return 0;
     }
     CloseHandle(thread);

@@ -1,6 +1,8 @@
 // Statistics events ("dot" reports) sent to the maker's statistics service as plain GET requests.
 #pragma once
 
+#include "base/Locker.h"
+#include "base/ScopedHandle.h"
 #include "base/Singleton.h"
 #include "config/OemConfig.h"
 
@@ -46,6 +48,9 @@ public:
     void SetMainExePath(const wchar_t* path);
     void SetMainExePath(const std::wstring& path) { SetMainExePath(path.c_str()); }
 
+    // Waits at most timeoutMs until no asynchronous report is still being sent; true when none is. The
+    // program calls it before it ends, which would otherwise cut off its last reports.
+    bool WaitForPendingReports(DWORD timeoutMs);
     // The report address for an action before the OEM host replacement.
     std::wstring BuildReportUrl(const wchar_t* action, const wchar_t* extra);
 
@@ -53,6 +58,9 @@ private:
     friend class CReportThread;
 
     void EnsureIdentity();
+    // Counts an asynchronous report in and out.
+    void BeginReport();
+    void EndReport();
     // The fetch itself on the calling thread; true on success.
     bool Fetch(const wchar_t* url, const wchar_t* destination, ReportCallback callback);
 
@@ -64,4 +72,8 @@ private:
     std::wstring machineId2_;
     COemConfig oem_;
     MachineIdSource idSource_;
+    _BaseModule::CCriticalSection pendingLock_;
+    int pendingReports_ = 0;
+    // Set while no asynchronous report is pending.
+    UniqueHandle reportsDone_;
 };

@@ -16,6 +16,8 @@ public:
     static bool IsQuestionnaireProduct(const std::wstring& productId);
     // Requests the configuration without waiting for it.
     void RequestConfig();
+    // Drops a request still waiting for its answer.
+    void CancelRequest() { slot_.Clear(); }
     // The questionnaire address; empty unless the server enabled the questionnaire.
     std::wstring GetQuestionnaireUrl();
 

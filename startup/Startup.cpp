@@ -20,6 +20,7 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/ResInitializer.h"
 #include "ui/framework/UIFont.h"
+#include "ui/framework/WindowModule.h"
 #include "ui/screens/MainLoop.h"
 
 #include <commctrl.h>
@@ -40,6 +41,8 @@ constexpr wchar_t kConfigResourceType[] = L"SETUPCONFIG";
 constexpr wchar_t kProjectFileName[] = L"papyr.vtmprj";
 constexpr wchar_t kInitFailKey[] = L"{720260B5-154E-483f-A485-0B46C3D6C50D}";
 constexpr DWORD kFailureSleepMs = 3000;
+// How long the copy waits, after its screens closed, for its last reports to be sent.
+constexpr DWORD kReportDrainMs = 5000;
 constexpr wchar_t kInstallerDownloadPath[] = L"/kelvo/zuduvavoduzadi_home.exe";
 
 constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行,点击“确定”退出";
@@ -147,6 +150,7 @@ bool RunCopy(HINSTANCE instance)
         return false;
     }
     RunMainLoop();
+    CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
     return true;
 }
 
@@ -154,6 +158,7 @@ void TearDown(ULONG_PTR gdiplusToken)
 {
     InstanceMutex().ReleaseAll();
     ResInitializer::Instance().Uninitialize();
+    WindowModule().Term();
     CoUninitialize();
     Gdiplus::GdiplusShutdown(gdiplusToken);
 }
@@ -166,6 +171,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     _wsetlocale(LC_ALL, L"chs");
+    WindowModule().Init(instance);
 
     Logger().SetPath(PathJoin(GetTempDirectory(MAX_PATH), product::kLogFileName));
     CCommandParser& parser = *CCommandParser::Instance();

@@ -10,8 +10,10 @@ work=$(mktemp -d /tmp/uninst-demo.XXXXXX)
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 "$here/tests/harness/new-prefix" "$WINEPREFIX"
 
+person=0
 if [ "${DEMO_VISIBLE:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
   echo "Showing windows on $DISPLAY"
+  person=1
 else
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -49,6 +51,42 @@ section "Starting \"$install_win\\Uninstall.exe\" as the uninstall entry does"
 before=$(ls -d "$temp"/{*}.tmp 2>/dev/null || true)
 wine cmd.exe /c "$install_win\\Uninstall.exe"
 echo "first launch ended; waiting for the copy it started"
+
+# Without a person at the display the demo clicks through the screens as one would: "继续卸载" on the
+# retention window, "卸载" on the survey, and "再见" once the uninstall has finished. Each screen takes
+# the top-left corner of the one before, so the clicks are offsets from the first window's corner.
+log=$temp/papyr_uninst.log
+wait_for_log() {
+  for _ in $(seq 1200); do
+    iconv -f GBK -t UTF-8 "$log" 2>/dev/null | grep -q "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+click_at() { xdotool mousemove $((left + $1)) $((top + $2)) sleep 0.2 click 1 sleep 1; }
+if [ "$person" = 0 ]; then
+  screen=""
+  for _ in $(seq 300); do
+    screen=$(xdotool search --onlyvisible --classname 'uninstall.exe' 2>/dev/null | head -n1 || true)
+    [ -n "$screen" ] && break
+    sleep 0.1
+  done
+  if [ -n "$screen" ]; then
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$screen")"
+    left=$X top=$Y
+    echo "  retention window at $left,$top: \"继续卸载\""
+    click_at 368 351
+    echo "  survey: \"卸载\""
+    click_at 467 353
+    if wait_for_log "uninstall end callback"; then
+      echo "  completion page: \"再见\""
+      click_at 271 241
+    fi
+  else
+    echo "  no screen appeared"
+  fi
+fi
 for _ in $(seq 600); do pgrep -f 'Temp.*Uninstall\.exe' >/dev/null || break; sleep 0.1; done
 
 section "Work directory"

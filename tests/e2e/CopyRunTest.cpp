@@ -66,6 +66,7 @@ TEST_F(CopyRunTest, APlantedDllIsLoadedByAnOrdinaryProgramButNotByTheUninstaller
 
     wintest::RemoveTree(L"C:\\planted");
     const std::wstring copy = PathJoin(PrepareWorkDir(L"planted-copy"), L"Uninstall.exe");
+    wintest::RetentionWindowCloser leaveAtOnce;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + copy + L"\"  /READYUNINSTALL"), 0);
     EXPECT_TRUE(PlantedMarkers().empty());
 }
@@ -77,6 +78,7 @@ TEST_F(CopyRunTest, AFirstLaunchBesidePlantedDllsLoadsNoneOfThem)
     }
     wintest::CopyOrFail(BinFile(L"Uninstall.exe"), PathJoin(installDir_, L"Uninstall.exe"));
     wintest::CopyOrFail(BinFile(L"7z.dll"), PathJoin(installDir_, product::kArchiveLibrary));
+    wintest::RetentionWindowCloser leaveAtOnce;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(installDir_, L"Uninstall.exe") + L"\""), 0);
     EXPECT_TRUE(wintest::WaitForProcessesUnder(GetTempDirectory()));
     EXPECT_TRUE(PlantedMarkers().empty());
@@ -123,6 +125,7 @@ TEST_P(ClosingSteps, TheCopyRemovesItsWorkDirectoryAndLeavesItsOwnFileToTheResta
 {
     const std::wstring dir = PrepareGuidWorkDir();
     wintest::DialogWatcher dialogs;
+    wintest::RetentionWindowCloser leaveAtOnce;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\" " + GetParam().switches), 0);
     EXPECT_TRUE(dialogs.Texts().empty());
 

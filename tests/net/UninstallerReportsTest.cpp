@@ -72,6 +72,7 @@ TEST_F(UninstallerReportsTest, AFirstLaunchReportsItsOriginWithEveryPlaceholderF
     wintest::CopyOrFail(BinFile(L"Uninstall.exe"), PathJoin(installDir_, L"Uninstall.exe"));
     wintest::CopyOrFail(BinFile(L"7z.dll"), PathJoin(installDir_, product::kArchiveLibrary));
     wintest::CopyOrFail(BinFile(L"NetKit.dll"), PathJoin(installDir_, product::kHttpLibrary));
+    wintest::RetentionWindowCloser leaveAtOnce;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(installDir_, L"Uninstall.exe") + L"\""), 0);
 
     // The report waits: it is in the journal when the first launch has ended.

@@ -4,6 +4,7 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "config/ProductConstants.h"
+#include "startup/InstanceNames.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>
@@ -236,6 +237,29 @@ void DialogWatcher::Run()
         }
         Sleep(50);
     }
+}
+
+RetentionWindowCloser::RetentionWindowCloser()
+    : thread_([this] {
+          std::vector<HWND> closed;
+          while (!stop_) {
+              HWND window = FindWindowW(instance::kMainWindowClass, nullptr);
+              if (window != nullptr && IsWindowVisible(window) &&
+                  std::find(closed.begin(), closed.end(), window) == closed.end()) {
+                  PostMessageW(window, WM_CLOSE, 0, 0);
+                  closed.push_back(window);
+                  ++closed_;
+              }
+              Sleep(50);
+          }
+      })
+{
+}
+
+RetentionWindowCloser::~RetentionWindowCloser()
+{
+    stop_ = true;
+    thread_.join();
 }
 
 std::wstring LogPath() { return PathJoin(GetTempDirectory(), product::kLogFileName); }

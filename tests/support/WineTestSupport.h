@@ -52,6 +52,20 @@ private:
     std::thread thread_;
 };
 
+// Closes the retention window of every uninstaller copy that shows one while it exists, as a user who
+// leaves at once would, and counts them.
+class RetentionWindowCloser {
+public:
+    RetentionWindowCloser();
+    ~RetentionWindowCloser();
+    int Closed() const { return closed_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> closed_{0};
+    std::thread thread_;
+};
+
 // The uninstaller's log file in the temporary directory.
 std::wstring LogPath();
 // The log as text (code page 936), with CR LF line ends as written.

@@ -1,4 +1,19 @@
 #include "ui/screens/MainLoop.h"
 
-// The screens do not exist yet: no main window can be created, so there is nothing to pump.
-void RunMainLoop() {}
+#include "ui/framework/MessageLoop.h"
+#include "ui/framework/WindowModule.h"
+#include "ui/screens/MainWnd.h"
+
+#include <memory>
+
+void RunMainLoop()
+{
+    CMessageLoop loop;
+    WindowModule().AddMessageLoop(&loop);
+    auto mainWindow = std::make_unique<CMainWnd>();
+    if (mainWindow->CreateScreen() != nullptr) {
+        loop.Run();
+    }
+    WindowModule().RemoveMessageLoop();
+    mainWindow.reset();
+}

@@ -1,18 +1,81 @@
 #include "ui/screens/QuestionWnd.h"
 
+#include "config/ProductConstants.h"
+#include "engine/UninstallTask.h"
+#include "net/NetConstants.h"
+#include "net/Statistic.h"
+#include "startup/CommandParser.h"
+#include "ui/framework/Drawing.h"
+#include "ui/framework/LayerCheckboxCtrl.h"
+#include "ui/framework/LayerImageCtrl.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/UIFont.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenMessages.h"
+
+#include <vector>
+
+namespace {
+
+using screens::Bounds;
+using screens::TextStyle;
+
+constexpr int kDefaultBackgroundImage = 254;
+constexpr RECT kBackgroundCentre = {120, 203, 120, 203};
+constexpr int kCloseImage = 301;
+constexpr int kMinimiseImage = 302;
+constexpr int kReasonImage = 245;
+constexpr int kFrameImage = 246;
+constexpr RECT kFrameCentre = {3, 10, 7, 20};
+constexpr int kCancelImage = 255;
+constexpr int kUninstallImage = 323;
+
+constexpr int kCancelId = 1009;
+constexpr int kUninstallId = 1010;
+constexpr int kCloseId = 1011;
+constexpr int kMinimiseId = 1012;
+constexpr UINT kSuggestionBoxId = 2000;
+constexpr int kSuggestionLimit = 260;
+
+constexpr Bounds kFrameBounds = {25, 202, 476, 95};
+constexpr RECT kSuggestionRect = {26, 203, 26 + 474, 203 + 93};
+
+constexpr wchar_t kTitle[] = L"衷心希望你告诉我们离开的原因，让我们更好的改进产品";
+constexpr wchar_t kCueText[] = L"如有其他建议，请在这里告诉我们";
+// The title's colour as configured; drawing uses its low three bytes only.
+constexpr COLORREF kTitleColor = static_cast<COLORREF>(-13421773) & 0xFFFFFF;
+
+struct Reason {
+    int id;
+    Bounds bounds;
+    const wchar_t* text;
+};
+
+constexpr Reason kReasons[] = {
+    {1000, {25, 115, 115, 20}, L"推送过多"},   {1001, {214, 115, 115, 20}, L"广告过多"},
+    {1002, {389, 115, 140, 20}, L"有更好的选择"}, {1003, {25, 155, 115, 20}, L"内容欠丰富"},
+    {1004, {214, 155, 115, 20}, L"不健康内容"}, {1005, {389, 155, 115, 20}, L"就是不喜欢"},
+};
+static_assert(std::size(kReasons) == net::kReasonBoxCount, "one box per reason number");
+
+bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
+
+}  // namespace
 
 CQuestionWnd::CQuestionWnd() : CLayerWindowBase(kOpaqueScreenTraits) {}
 
-CQuestionWnd::~CQuestionWnd()
-{
-    Destroy();
-}
+CQuestionWnd::~CQuestionWnd() { Destroy(); }
 
-// Until the survey has its controls, it goes straight on to the uninstall.
 void CQuestionWnd::Show()
 {
-    ::PostMessageW(notifyWindow_, screen_msg::kNotify, screen_msg::kStartUninstall, 1);
+    if (IsSilent()) {
+        screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 1);
+        return;
+    }
+    if (!IsWindow() && CreateScreen() == nullptr) {
+        return;
+    }
+    ShowWindow(GetHWND(), SW_SHOWNORMAL);
 }
 
 void CQuestionWnd::Hide()
@@ -27,4 +90,127 @@ void CQuestionWnd::Destroy()
     if (IsWindow()) {
         DestroyWindow(GetHWND());
     }
+    reasonPost_.reset();
+}
+
+void CQuestionWnd::OnCreate()
+{
+    screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
+    BuildControls();
+    CreateSuggestionBox();
+}
+
+void CQuestionWnd::BuildControls()
+{
+    screens::CScreenBuilder build(*this);
+    CLayerControlGroup& root = *GetRootView();
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+
+    build.AddImage(root, build.NextDecorativeId(), client,
+                   screens::SkinImageOr(product::kUninstallQuestionBgKey, kDefaultBackgroundImage))
+        ->SetNineGrid(&kBackgroundCentre);
+    build.AddButton(root, kCloseId, {width - 28, 10, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
+    build.AddButton(root, kMinimiseId, {width - 60, 16, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);
+    build.AddLabel(root, build.NextDecorativeId(), {24, 78, 450, 20}, kTitle, {kTitleColor, res::kFont17, 0});
+    for (const Reason& reason : kReasons) {
+        build.AddCheckbox(root, reason.id, reason.bounds, kReasonImage, reason.text,
+                          {0x666666, res::kFont14, layer::text::kLeftDefault})
+            ->SetAutoToggle(1);
+    }
+    CLayerImageCtrl* frame = build.AddImage(root, build.NextDecorativeId(), kFrameBounds, kFrameImage);
+    frame->SetNineGrid(&kFrameCentre);
+    // A click on the frame reaches the window, which brings back a box that hid itself while empty.
+    frame->SetDragThrough(0);
+    build.AddButton(root, kCancelId, {312, 337, 96, 32}, kCancelImage, nullptr, 0xFFD73E, res::kFont14);
+    build.AddButton(root, kUninstallId, {419, 337, 96, 32}, kUninstallImage, L"卸载", 0xFFFFFF, res::kFont14);
+}
+
+void CQuestionWnd::CreateSuggestionBox()
+{
+    suggestionBox_.SetCueText(kCueText);
+    if (suggestionBox_.Create(GetHWND(), kSuggestionRect, kSuggestionBoxId, ES_AUTOHSCROLL) == nullptr) {
+        return;
+    }
+    ::SendMessageW(suggestionBox_.GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), 0);
+    ::SendMessageW(suggestionBox_.GetHwnd(), EM_LIMITTEXT, kSuggestionLimit, 0);
+}
+
+void CQuestionWnd::OnLButtonDown(UINT flags, int x, int y)
+{
+    const POINT point = {x, y};
+    const RECT frame = {kFrameBounds.x, kFrameBounds.y, kFrameBounds.x + kFrameBounds.width,
+                        kFrameBounds.y + kFrameBounds.height};
+    if (!PtInRect(&frame, point) || !suggestionBox_.IsWindow()) {
+        return;
+    }
+    ShowWindow(suggestionBox_.GetHwnd(), SW_SHOW);
+    SetFocus(suggestionBox_.GetHwnd());
+}
+
+void CQuestionWnd::DrawBackground(HDC dc, const RECT& client) { draw::FillRect(dc, client, 0xFFFFFF, layer::kAlpha); }
+
+bool CQuestionWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_CLOSE) {
+        Leave(false);
+        return true;
+    }
+    if (message != WM_COMMAND) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case kUninstallId:
+        ConfirmUninstall();
+        return true;
+    case kCancelId:
+    case kCloseId:
+        Leave(true);
+        return true;
+    case kMinimiseId:
+        ShowWindow(GetHWND(), SW_MINIMIZE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CQuestionWnd::ConfirmUninstall()
+{
+    UninstallTask().SetRemoveAppData(1);
+    if (!reasonPost_) {
+        reasonPost_ = std::make_unique<CUninstallReasonPost>();
+    }
+    reasonPost_->Send(TickedReasons(), SuggestionText());
+    Hide();
+    screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 1);
+}
+
+void CQuestionWnd::Leave(bool report)
+{
+    Hide();
+    screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 0);
+    if (report) {
+        CStatistic::Instance()->Report(L"uninst_cancel_question", nullptr, false);
+    }
+}
+
+CUninstallReasonPost::TickedBoxes CQuestionWnd::TickedReasons()
+{
+    CUninstallReasonPost::TickedBoxes ticked = {};
+    for (size_t i = 0; i < ticked.size(); ++i) {
+        auto* box = static_cast<CLayerCheckboxCtrl*>(GetRootView()->FindChild(kReasons[i].id));
+        ticked[i] = box != nullptr && box->GetCheck() != 0;
+    }
+    return ticked;
+}
+
+std::wstring CQuestionWnd::SuggestionText() const
+{
+    if (!suggestionBox_.IsWindow()) {
+        return std::wstring();
+    }
+    std::vector<wchar_t> text(kSuggestionLimit + 1, L'\0');
+    GetWindowTextW(suggestionBox_.GetHwnd(), text.data(), static_cast<int>(text.size()));
+    return text.data();
 }

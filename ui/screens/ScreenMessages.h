@@ -8,12 +8,21 @@ namespace screen_msg {
 // wParam = the request, lParam = a flag; lParam 0 asks the main window to close, wParam 3 with a
 // non-zero lParam asks it to start the uninstall.
 inline constexpr UINT kNotify = 1124;
+// Sent by the survey.
 inline constexpr WPARAM kStartUninstall = 3;
 // A tip window was closed: the retention path ends with the program.
 inline constexpr WPARAM kTipClosed = 2;
+// Sent by the progress window when the user leaves the completion page or a silent uninstall ended.
+inline constexpr WPARAM kProgressDone = 4;
 // A second instance asks the screen in front to come forward.
 inline constexpr UINT kBringForward = 0x1400;
 // The contact form's details were accepted; the tip window shows its success page.
 inline constexpr UINT kContactDone = 1244;
+
+// Posts a screen result to the main window.
+inline void NotifyMainWindow(HWND window, WPARAM request, LPARAM flag)
+{
+    ::PostMessageW(window, kNotify, request, flag);
+}
 
 }  // namespace screen_msg

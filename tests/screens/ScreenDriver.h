@@ -1,0 +1,51 @@
+// Drives the screens of a running uninstaller from the test program as its user does: finds its
+// windows, clicks at control positions through the input queue, types, presses keys, and keeps
+// screenshots of the test display in build/screen-shots.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+// What a top-level window of the program looked like when it was seen.
+struct SeenWindow {
+    HWND window;
+    std::wstring className;
+    RECT rect;
+    bool layered;
+};
+
+// The visible top-level windows of the process.
+std::vector<SeenWindow> VisibleWindowsOf(DWORD processId);
+
+// The running uninstaller copy's retention window (visible or not), or null.
+HWND FindMainWindow();
+DWORD ProcessOf(HWND window);
+
+// The visible top-level window of the process with that client size, other than the retention
+// window, or null.
+HWND FindVisibleScreen(DWORD processId, int width, int height);
+// The same, waiting up to timeoutMs.
+HWND WaitForScreen(DWORD processId, int width, int height, DWORD timeoutMs = 15000);
+
+// Polls until done answers true; false on time-out.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 15000);
+
+// A left click at client coordinates of the window, through the input queue.
+void ClickAt(HWND window, int x, int y);
+// Types text into the focused control as Unicode key strokes.
+void TypeText(const std::wstring& text);
+// Alt+F4 on the foreground window.
+void PressAltF4();
+
+// Takes a screenshot of the display into build/screen-shots/<name>.png; false when none was made.
+bool Shot(const std::wstring& name);
+
+// Waits until the process ended; false on time-out.
+bool WaitForExit(DWORD processId, DWORD timeoutMs = 60000);
+
+}  // namespace screentest

@@ -1,0 +1,298 @@
+#include "ui/screens/MainWnd.h"
+
+#include "base/Registry.h"
+#include "config/ProductConstants.h"
+#include "engine/UninstallTask.h"
+#include "net/HttpModule.h"
+#include "net/Statistic.h"
+#include "net/UninstallConfig.h"
+#include "net/UninstallFeedbackConfig.h"
+#include "startup/CommandParser.h"
+#include "startup/InstanceMutex.h"
+#include "startup/InstanceNames.h"
+#include "startup/SmartLogger.h"
+#include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/LayerCheckboxCtrl.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/screens/AdvFeedbackWnd.h"
+#include "ui/screens/DynFeedbackWnd.h"
+#include "ui/screens/LostFeedbackWnd.h"
+#include "ui/screens/QuestionFeedbackWnd.h"
+#include "ui/screens/ScreenBuilder.h"
+#include "ui/screens/ScreenDecisions.h"
+#include "ui/screens/ScreenMessages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultBackgroundImage = 305;
+constexpr int kCloseImage = 301;
+constexpr int kMinimiseImage = 302;
+constexpr int kSolveImage = 323;
+
+constexpr int kSolveId = 1001;
+constexpr int kContinueId = 1003;
+constexpr int kCloseId = 1004;
+constexpr int kMinimiseId = 1007;
+constexpr int kFirstProblemId = 1008;
+constexpr int kLastProblemId = 1011;
+
+// The problems the window offers, whatever the remote options say.
+const std::vector<int> kShownOptions = {1, 4};
+constexpr DWORD kCloseWaitMs = 20 * 60 * 1000;
+
+constexpr wchar_t kQuestion[] = L"您在使用的过程中遇到了什么问题吗？\n        给我们个机会帮您解决";
+
+// The product's news pop-up, switched off when the ads problem is solved.
+constexpr wchar_t kPopFeedKey[] = L"SOFTWARE\\Varrow Inc.\\popfeed_papyr";
+constexpr wchar_t kPopFeedShowValue[] = L"show";
+
+// Per problem (option id − 1): the click report, the solve report and the tip window.
+struct Problem {
+    const wchar_t* clickAction;
+    const wchar_t* solveAction;
+    std::unique_ptr<CBaseTipWnd> (*makeTip)();
+};
+
+template <class Tip>
+std::unique_ptr<CBaseTipWnd> MakeTip()
+{
+    return std::make_unique<Tip>();
+}
+
+const Problem kProblems[] = {
+    {L"ads_overmuch_click", L"ads_select_solve", &MakeTip<AdvFeedbackWnd>},
+    {L"paper_bean_lose", L"paper_bean_solve", &MakeTip<LostFeedbackWnd>},
+    {L"need_pay_click", L"pay_selset_solve", &MakeTip<DynFeedbackWnd>},
+    {L"get_vip_click", L"get_vip_success", &MakeTip<QuestionFeedbackWnd>},
+};
+
+bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
+
+void Report(const wchar_t* action) { CStatistic::Instance()->Report(action, nullptr, false); }
+
+// The time of the ads feedback, and the product's news pop-up switched off.
+void RecordAdsFeedback()
+{
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    RegWriteString(HKEY_CURRENT_USER, product::kFeedbackKey, product::kFeedbackDateValue, screens::FormatDateTime(now));
+    RegWriteDword(HKEY_CURRENT_USER, kPopFeedKey, kPopFeedShowValue, 0);
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd() : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass) {}
+
+// The survey, the progress window and the current tip window are destroyed with their objects.
+CMainWnd::~CMainWnd() = default;
+
+void CMainWnd::OnCreate()
+{
+    std::vector<int> remoteOptions;
+    UninstallFeedbackConfig::Instance()->GetFeedback(remoteOptions);
+    problemOptions_ = kShownOptions;
+
+    height_ = problemOptions_.size() < 3 ? 384 : 468;
+    SetWindowPos(GetHWND(), nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER);
+    BuildControls();
+    CenterWindow();
+
+    survey_.SetNotifyWindow(GetHWND());
+    progress_.SetNotifyWindow(GetHWND());
+    if (IsSilent()) {
+        survey_.SetPeerWindow(GetHWND());
+        survey_.Show();
+    } else {
+        ShowWindow(GetHWND(), SW_SHOWNORMAL);
+    }
+    LoadHttpModule();
+    RequestProductConfigForChannel();
+}
+
+void CMainWnd::BuildControls()
+{
+    screens::CScreenBuilder build(*this);
+    CLayerControlGroup& root = *GetRootView();
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+    const int height = client.height;
+
+    build.AddImage(root, build.NextDecorativeId(), {0, 0, kWidth, height},
+                   screens::SkinImageOr(product::kUninstallBgKey, kDefaultBackgroundImage));
+    build.AddLabel(root, build.NextDecorativeId(), {110, 80, kWidth, 50}, kQuestion, {0xFFFFFF, res::kFont18, 0});
+    build.AddButton(root, kCloseId, {width - 28, 16, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
+    build.AddButton(root, kMinimiseId, {width - 60, 22, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);
+    build.AddButton(root, kContinueId, {320, height - 50, 96, 35}, screens::kNoImage, L"继续卸载", 0xFFD73E,
+                    res::kFont15Bold)
+        ->SetCursor(screens::HandCursor());
+    build.AddButton(root, kSolveId, {420, height - 50, 96, 35}, kSolveImage, L"解决问题", 0xFFFFFF, res::kFont15Bold)
+        ->SetCursor(screens::HandCursor());
+
+    const int top = problemOptions_.size() < 3 ? 179 : 182;
+    for (size_t i = 0; i < problemOptions_.size(); ++i) {
+        const int option = problemOptions_[i];
+        const screens::Bounds bounds = {51 + 229 * static_cast<int>(i % 2), top + 110 * static_cast<int>(i / 2), 216,
+                                        106};
+        CLayerCheckboxCtrl* box =
+            build.AddCheckbox(root, kMinimiseId + option, bounds, 307 + option, nullptr, {0, res::kFont14, 0});
+        if (i == 0) {
+            box->SetCheck(1, 0);
+            selectedProblem_ = option - 1;
+        }
+    }
+}
+
+bool CMainWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        return true;
+    case screen_msg::kNotify:
+        OnScreenResult(wParam, lParam);
+        return true;
+    case screen_msg::kBringForward:
+        BringForward();
+        return true;
+    case WM_CLOSE:
+        OnClose();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainWnd::OnCommand(int id)
+{
+    if (id >= kFirstProblemId && id <= kLastProblemId) {
+        SelectProblem(id);
+        return;
+    }
+    switch (id) {
+    case kSolveId:
+        SolveProblem();
+        break;
+    case kContinueId:
+        ContinueUninstall();
+        break;
+    case kCloseId:
+        Report(L"uninst_cancel_start");
+        OnClose();
+        break;
+    case kMinimiseId:
+        ShowWindow(GetHWND(), SW_MINIMIZE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainWnd::OnScreenResult(WPARAM request, LPARAM flag)
+{
+    if (flag == 0 || request != screen_msg::kStartUninstall) {
+        OnClose();
+        return;
+    }
+    progress_.SetPeerWindow(survey_.GetHWND());
+    progress_.Show();
+    screenState_ = kProgress;
+}
+
+void CMainWnd::BringForward()
+{
+    // A silent run never shows a window, not even for a second instance.
+    if (IsSilent()) {
+        return;
+    }
+    HWND front = GetHWND();
+    switch (screenState_) {
+    case kTip:
+        if (tipWindow_) {
+            front = tipWindow_->GetHWND();
+        }
+        break;
+    case kSurvey:
+        front = survey_.GetHWND();
+        break;
+    case kProgress:
+        front = progress_.GetHWND();
+        break;
+    default:
+        break;
+    }
+    if (IsIconic(front)) {
+        ShowWindow(front, SW_RESTORE);
+    }
+    if (!IsWindowVisible(front)) {
+        ShowWindow(front, SW_SHOW);
+    }
+    SetForegroundWindow(front);
+}
+
+void CMainWnd::SelectProblem(int commandId)
+{
+    selectedProblem_ = commandId - kFirstProblemId;
+    for (int id = kFirstProblemId; id <= kLastProblemId; ++id) {
+        auto* box = static_cast<CLayerCheckboxCtrl*>(GetRootView()->FindChild(id));
+        if (box != nullptr && box->IsVisible()) {
+            box->SetCheck(id == commandId ? 1 : 0, 1);
+        }
+    }
+    Report(kProblems[selectedProblem_].clickAction);
+}
+
+void CMainWnd::SolveProblem()
+{
+    if (tipWindow_ && tipWindow_->IsWindow()) {
+        tipWindow_->Destroy();
+    }
+    if (selectedProblem_ < 0 || selectedProblem_ >= static_cast<int>(std::size(kProblems))) {
+        return;
+    }
+    const Problem& problem = kProblems[selectedProblem_];
+    tipWindow_ = problem.makeTip();
+    if (selectedProblem_ == 0) {
+        RecordAdsFeedback();
+    }
+    Report(problem.solveAction);
+
+    ShowWindow(GetHWND(), SW_HIDE);
+    tipWindow_->SetNotifyWindow(GetHWND());
+    tipWindow_->SetPeerWindow(GetHWND());
+    tipWindow_->Show();
+    screenState_ = kTip;
+}
+
+void CMainWnd::ContinueUninstall()
+{
+    Report(L"continue_uninstall");
+    ShowWindow(GetHWND(), SW_HIDE);
+    survey_.SetPeerWindow(GetHWND());
+    survey_.Show();
+    screenState_ = kSurvey;
+}
+
+void CMainWnd::OnClose()
+{
+    ShowWindow(GetHWND(), SW_HIDE);
+    CUninstallConfig::Instance()->CancelRequest();
+    InstanceMutex().ReleaseAll();
+    Log(L"CMainWnd::OnClose");
+    if (HANDLE ended = progress_.EndEvent()) {
+        WaitForSingleObject(ended, kCloseWaitMs);
+    }
+    Log(L"CMainWnd::OnClose finish");
+    UninstallTask().DetachCallback();
+    DestroyWindow(GetHWND());
+    PostQuitMessage(0);
+}
+
+void CMainWnd::RequestProductConfigForChannel()
+{
+    const std::optional<std::wstring> pid = RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue);
+    if (pid && CUninstallConfig::IsQuestionnaireProduct(*pid)) {
+        CUninstallConfig::Instance()->RequestConfig();
+    }
+}

@@ -1,0 +1,48 @@
+// The retention window, first screen of an interactive uninstall and hub of the screen flow: it offers
+// to solve a problem (through a tip window) or to go on to the survey and the uninstall, and every
+// other screen reports back to it. Closing it ends the program.
+#pragma once
+
+#include "ui/framework/LayerWindowBase.h"
+#include "ui/screens/BaseTipWnd.h"
+#include "ui/screens/ProgressWnd.h"
+#include "ui/screens/QuestionWnd.h"
+
+#include <memory>
+#include <vector>
+
+class CMainWnd : public CLayerWindowBase {
+public:
+    static constexpr int kWidth = 542;
+
+    // Which screen is in front.
+    enum ScreenState { kRetention = 1, kTip = 2, kSurvey = 3, kProgress = 4 };
+
+    CMainWnd();
+    ~CMainWnd() override;
+
+protected:
+    void OnCreate() override;
+    bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void BuildControls();
+    void OnCommand(int id);
+    void OnScreenResult(WPARAM request, LPARAM flag);
+    void BringForward();
+    void SelectProblem(int commandId);
+    void SolveProblem();
+    void ContinueUninstall();
+    void OnClose();
+    // The remote product configuration is requested for the questionnaire's channels only.
+    void RequestProductConfigForChannel();
+
+    CQuestionWnd survey_;
+    CProgressWnd progress_;
+    int screenState_ = kRetention;
+    int selectedProblem_ = -1;
+    std::vector<int> problemOptions_;
+    int width_ = kWidth;
+    int height_ = 0;
+    std::unique_ptr<CBaseTipWnd> tipWindow_;
+};

@@ -1,0 +1,239 @@
+#include "ui/screens/ProgressWnd.h"
+
+#include "base/Registry.h"
+#include "base/StringUtil.h"
+#include "config/ProductConstants.h"
+#include "engine/UninstallTask.h"
+#include "net/Statistic.h"
+#include "net/UninstallConfig.h"
+#include "startup/CommandParser.h"
+#include "startup/SmartLogger.h"
+#include "ui/framework/Drawing.h"
+#include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/LayerControlGroup.h"
+#include "ui/framework/LayerImageCtrl.h"
+#include "ui/framework/LayerLabelCtrl.h"
+#include "ui/framework/LayerProgress.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceRegistry.h"
+#include "ui/screens/ScreenBuilder.h"
+#include "ui/screens/ScreenDecisions.h"
+#include "ui/screens/ScreenMessages.h"
+
+#include <shellapi.h>
+
+namespace {
+
+constexpr int kDefaultBackgroundImage = 300;
+constexpr RECT kBackgroundCentre = {0, 100, 542, 300};
+constexpr int kTrackImage = 247;
+constexpr int kFillImage = 248;
+constexpr int kGoodbyeImage = 304;
+constexpr int kQuestionnaireIcon = 252;
+constexpr int kDeclineImage = 307;
+constexpr int kAcceptImage = 323;
+
+constexpr int kProgressBarId = 1001;
+constexpr int kRunningLabelId = 1002;
+constexpr int kGoodbyeId = 1003;
+constexpr int kFarewellLabelId = 1004;
+constexpr int kDeclineId = 1005;
+constexpr int kAcceptId = 1006;
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kInvitationColor = 0x666666;
+constexpr int kInstallDateChars = MAX_PATH;
+
+bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
+
+std::wstring LocalTimeText()
+{
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    return screens::FormatDateTime(now);
+}
+
+}  // namespace
+
+CProgressWnd::CProgressWnd() : CLayerWindowBase(kLayeredScreenTraits) {}
+
+CProgressWnd::~CProgressWnd() { Destroy(); }
+
+void CProgressWnd::Show()
+{
+    if (!IsSilent()) {
+        if (!IsWindow()) {
+            CreateScreen();
+        }
+        ShowWindow(GetHWND(), SW_SHOWNORMAL);
+    }
+    UninstallTask().StartUninstall(this);
+}
+
+void CProgressWnd::Hide()
+{
+    if (IsWindow()) {
+        ShowWindow(GetHWND(), SW_HIDE);
+    }
+}
+
+void CProgressWnd::Destroy()
+{
+    if (IsWindow()) {
+        DestroyWindow(GetHWND());
+    }
+}
+
+void CProgressWnd::OnCreate()
+{
+    screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
+    BuildControls();
+}
+
+void CProgressWnd::BuildControls()
+{
+    screens::CScreenBuilder build(*this);
+    CLayerControlGroup& root = *GetRootView();
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+    const int height = client.height;
+
+    build.AddImage(root, build.NextDecorativeId(), client,
+                   screens::SkinImageOr(product::kUninstallTopBgKey, kDefaultBackgroundImage))
+        ->SetNineGrid(&kBackgroundCentre);
+    build.AddLabel(root, kRunningLabelId, {0, 165, width, 30}, L"正在卸载中，请稍后...",
+                   {kWhite, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
+
+    CResourceRegistry& registry = *CResourceRegistry::Instance();
+    auto* bar = new CLayerProgress();
+    build.Place(root, bar, kProgressBarId, {61, 227, 420, 10});
+    bar->SetRange(100, 0);
+    bar->SetBackground(registry.GetImage(kTrackImage), 0, 0);
+    bar->SetFill(registry.GetImage(kFillImage), 0, 0);
+    bar->SetDirection(CLayerProgress::kLeftToRight, 0);
+
+    build.AddLabel(root, kFarewellLabelId, {0, 165, width, 30}, L"卸载完成，期待与您再次相见！",
+                   {kWhite, res::kFont22, layer::text::kHCenter})
+        ->SetVisible(0, 0);
+    build.AddButton(root, kGoodbyeId, {186, 219, 170, 44}, kGoodbyeImage, L"再见", kWhite, res::kFont17)
+        ->SetVisible(0, 0);
+
+    completionGroup_ = build.AddGroup(root, build.NextDecorativeId(), {0, 50, width, height - 50});
+    CLayerControlGroup& group = *completionGroup_;
+    // The invitation's grey text sits on a white panel below the window's header.
+    group.SetBackgroundColor(kWhite, 0);
+    build.AddImage(group, build.NextDecorativeId(), {22, 45, 60, 60}, kQuestionnaireIcon);
+    const screens::TextStyle invitation = {kInvitationColor, res::kFont17, layer::text::kVCenter};
+    build.AddLabel(group, build.NextDecorativeId(), {90, 50, 450, 20}, L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？",
+                   invitation);
+    build.AddLabel(group, build.NextDecorativeId(), {90, 76, 441, 20}, L"前1000名参与调研的用户，即可分享大额红包！",
+                   invitation);
+    build.AddButton(group, kDeclineId, {292, 134, 96, 32}, kDeclineImage, L"不愿意", kWhite, res::kFont12);
+    build.AddButton(group, kAcceptId, {418, 134, 96, 32}, kAcceptImage, L"好呀好呀", kWhite, res::kFont12);
+    group.SetVisible(0, 0);
+}
+
+void CProgressWnd::DrawBackground(HDC dc, const RECT& client) { draw::FillRect(dc, client, kWhite, layer::kAlpha); }
+
+void CProgressWnd::OnUninstallStart()
+{
+    Log(L"OnUninstallStart callback...");
+    if (const std::optional<std::wstring> date =
+            RegReadString(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kInstallDateValue, kInstallDateChars)) {
+        installDate_ = *date;
+    }
+}
+
+void CProgressWnd::OnProgress(int percent)
+{
+    if (auto* bar = static_cast<CLayerProgress*>(GetRootView()->FindChild(kProgressBarId))) {
+        bar->SetPos(static_cast<uint64_t>(percent), 1);
+    }
+    Log(L"Progress: %d", percent);
+}
+
+void CProgressWnd::OnUninstallEnd()
+{
+    if (!endEvent_) {
+        endEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
+    ReportEnd();
+    if (IsSilent()) {
+        Leave();
+        return;
+    }
+    ShowCompletionPage();
+    Redraw(nullptr, 1);
+    Log(L"uninstall end callback");
+    finished_ = 1;
+}
+
+void CProgressWnd::OnRealInstallEnd()
+{
+    if (endEvent_) {
+        SetEvent(endEvent_.Get());
+    }
+    Log(L"CInstallingModel::OnRealInstallEnd");
+}
+
+void CProgressWnd::ReportEnd()
+{
+    RegWriteString(HKEY_CURRENT_USER, product::kProductEverKey, product::kUninstallDateValue, LocalTimeText());
+    SYSTEMTIME today = {};
+    GetLocalTime(&today);
+    const int days = screens::DaysInstalled(installDate_, today);
+    CStatistic::Instance()->Report(L"uninstall_2", screens::UninstallEndExtra(days, installDate_).c_str(), false);
+}
+
+void CProgressWnd::ShowCompletionPage()
+{
+    CLayerControlGroup& root = *GetRootView();
+    root.ShowChild(kProgressBarId, 0, 0);
+    root.ShowChild(kRunningLabelId, 0, 0);
+    if (CUninstallConfig::Instance()->GetQuestionnaireUrl().empty()) {
+        root.ShowChild(kFarewellLabelId, 1, 0);
+        root.ShowChild(kGoodbyeId, 1, 0);
+        return;
+    }
+    completionGroup_->SetVisible(1, 0);
+    CStatistic::Instance()->Report(L"question_show", nullptr, false);
+}
+
+bool CProgressWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_CLOSE) {
+        // While the engine runs the window cannot be closed.
+        if (finished_) {
+            Leave();
+        }
+        return true;
+    }
+    if (message != WM_COMMAND) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case kGoodbyeId:
+    case kDeclineId:
+        Leave();
+        return true;
+    case kAcceptId:
+        OpenQuestionnaire();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CProgressWnd::OpenQuestionnaire()
+{
+    const std::wstring address = screens::CompleteWebAddress(CUninstallConfig::Instance()->GetQuestionnaireUrl());
+    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    CStatistic::Instance()->Report(L"question_yes", nullptr, false);
+    Leave();
+}
+
+void CProgressWnd::Leave()
+{
+    Hide();
+    screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kProgressDone, 0);
+}

@@ -1,0 +1,59 @@
+// The progress window while the uninstall engine runs, and the completion page afterwards: a plain
+// farewell or the invitation to the questionnaire. Showing it starts the engine.
+#pragma once
+
+#include "base/ScopedHandle.h"
+#include "engine/UninstallCallback.h"
+#include "ui/framework/IBaseWnd.h"
+#include "ui/framework/LayerWindowBase.h"
+
+#include <string>
+
+class CLayerControlGroup;
+
+class CProgressWnd : public CLayerWindowBase, public IBaseWnd, public IUninstallCallback {
+public:
+    static constexpr int kWidth = 542;
+    static constexpr int kHeight = 302;
+
+    CProgressWnd();
+    ~CProgressWnd() override;
+
+    // IBaseWnd
+    void Show() override;
+    void Hide() override;
+    void SetNotifyWindow(HWND window) override { notifyWindow_ = window; }
+    void SetPeerWindow(HWND window) override { peerWindow_ = window; }
+    void Destroy() override;
+
+    // IUninstallCallback
+    void OnUninstallStart() override;
+    void OnProgress(int percent) override;
+    void OnUninstallEnd() override;
+    void OnRealInstallEnd() override;
+
+    // The event set when the product's last clean-up is done; null until the uninstall steps ended.
+    HANDLE EndEvent() const { return endEvent_.Get(); }
+
+protected:
+    void OnCreate() override;
+    void DrawBackground(HDC dc, const RECT& client) override;
+    bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void BuildControls();
+    // Records the uninstall date and reports the end with the days the product was installed.
+    void ReportEnd();
+    // Swaps the progress bar for the farewell or the questionnaire invitation.
+    void ShowCompletionPage();
+    void OpenQuestionnaire();
+    // Hides the window and lets the main window close the program.
+    void Leave();
+
+    HWND peerWindow_ = nullptr;
+    HWND notifyWindow_ = nullptr;
+    int finished_ = 0;
+    CLayerControlGroup* completionGroup_ = nullptr;
+    UniqueHandle endEvent_;
+    std::wstring installDate_;
+};

@@ -1,0 +1,108 @@
+#include "ui/screens/ScreenBuilder.h"
+
+#include "config/ProductInfo.h"
+#include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/LayerCheckboxCtrl.h"
+#include "ui/framework/LayerControlGroup.h"
+#include "ui/framework/LayerImageCtrl.h"
+#include "ui/framework/LayerLabelCtrl.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceRegistry.h"
+
+namespace screens {
+
+namespace {
+
+CResourceRegistry& Registry() { return *CResourceRegistry::Instance(); }
+
+void SetCaption(CLayerControlBase& control, const wchar_t* text, COLORREF color, int fontId)
+{
+    if (text != nullptr) {
+        control.SetText(text, 0);
+    }
+    control.SetTextColor(color, 0);
+    control.SetFont(Registry().GetFont(fontId));
+}
+
+}  // namespace
+
+Bounds CScreenBuilder::ClientBounds() const
+{
+    RECT client = {};
+    GetClientRect(window_.GetHWND(), &client);
+    return {0, 0, client.right - client.left, client.bottom - client.top};
+}
+
+void CScreenBuilder::Place(CLayerControlGroup& parent, CLayerControlBase* control, int id, const Bounds& bounds)
+{
+    control->Create(window_.GetHWND(), &window_, id, bounds.x, bounds.y, bounds.width, bounds.height, 0);
+    parent.AddChild(control);
+}
+
+CLayerImageCtrl* CScreenBuilder::AddImage(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId)
+{
+    auto* image = new CLayerImageCtrl();
+    Place(parent, image, id, bounds);
+    image->SetImage(Registry().GetImage(imageId), 0);
+    image->SetCentered();
+    return image;
+}
+
+CLayerLabelCtrl* CScreenBuilder::AddLabel(CLayerControlGroup& parent, int id, const Bounds& bounds,
+                                          const wchar_t* text, const TextStyle& style)
+{
+    auto* label = new CLayerLabelCtrl();
+    Place(parent, label, id, bounds);
+    SetCaption(*label, text, style.color, style.fontId);
+    label->SetTextFormat(style.format);
+    return label;
+}
+
+CLayerButtonCtrl* CScreenBuilder::AddButton(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
+                                            const wchar_t* text, COLORREF color, int fontId)
+{
+    auto* button = new CLayerButtonCtrl();
+    Place(parent, button, id, bounds);
+    if (imageId != kNoImage) {
+        button->SetImage(Registry().GetImage(imageId));
+    }
+    SetCaption(*button, text, color, fontId);
+    return button;
+}
+
+CLayerCheckboxCtrl* CScreenBuilder::AddCheckbox(CLayerControlGroup& parent, int id, const Bounds& bounds,
+                                                int imageId, const wchar_t* text, const TextStyle& style)
+{
+    auto* box = new CLayerCheckboxCtrl();
+    Place(parent, box, id, bounds);
+    box->SetImage(Registry().GetImage(imageId));
+    SetCaption(*box, text, style.color, style.fontId);
+    box->SetTextFormat(style.format);
+    return box;
+}
+
+CLayerControlGroup* CScreenBuilder::AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds)
+{
+    auto* group = new CLayerControlGroup();
+    Place(parent, group, id, bounds);
+    return group;
+}
+
+HCURSOR HandCursor() { return Registry().GetCursor(res::kHandCursor); }
+
+int SkinImageOr(const wchar_t* key, int fallback)
+{
+    const int id = GetSkinImageId(key);
+    return id != 0 ? id : fallback;
+}
+
+void PlaceAtPeer(HWND window, HWND peer, int width, int height)
+{
+    RECT peerRect = {};
+    if (peer != nullptr) {
+        GetWindowRect(peer, &peerRect);
+    }
+    SetWindowPos(window, nullptr, peerRect.left, peerRect.top, width, height, SWP_NOREDRAW | SWP_NOZORDER);
+}
+
+}  // namespace screens

@@ -1,0 +1,71 @@
+// Builds a screen's control tree (each control created with its id and rectangle, styled from the
+// resource registry and added to its group; decorative controls get ids from a counter from 2000), and
+// the placing and skin choices the screens share.
+#pragma once
+
+#include "ui/framework/ILayerWindow.h"
+
+#include <windows.h>
+
+class CLayerButtonCtrl;
+class CLayerCheckboxCtrl;
+class CLayerControlGroup;
+class CLayerControlBase;
+class CLayerImageCtrl;
+class CLayerLabelCtrl;
+
+namespace screens {
+
+// A control rectangle: position in its group, width and height.
+struct Bounds {
+    int x, y, width, height;
+};
+
+// Text colour, registry font id and text-format bits of a caption.
+struct TextStyle {
+    COLORREF color;
+    int fontId;
+    UINT format;
+};
+
+// No picture for a button.
+inline constexpr int kNoImage = -1;
+
+class CScreenBuilder {
+public:
+    explicit CScreenBuilder(ILayerWindow& window) : window_(window) {}
+
+    // The window's client area as a control rectangle.
+    Bounds ClientBounds() const;
+    // The next decorative id (2000, 2001, ...).
+    int NextDecorativeId() { return nextDecorativeId_++; }
+
+    // A registry image, centred at its natural size until the caller picks another mode.
+    CLayerImageCtrl* AddImage(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId);
+    CLayerLabelCtrl* AddLabel(CLayerControlGroup& parent, int id, const Bounds& bounds, const wchar_t* text,
+                              const TextStyle& style);
+    // A button of a 3-frame strip (or none) with an optional caption in the control's default format.
+    CLayerButtonCtrl* AddButton(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
+                                const wchar_t* text, COLORREF color, int fontId);
+    CLayerCheckboxCtrl* AddCheckbox(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
+                                    const wchar_t* text, const TextStyle& style);
+    CLayerControlGroup* AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds);
+    // Creates any control at its rectangle and adds it to the group.
+    void Place(CLayerControlGroup& parent, CLayerControlBase* control, int id, const Bounds& bounds);
+
+private:
+    ILayerWindow& window_;
+    int nextDecorativeId_ = 2000;
+};
+
+// The system hand cursor of clickable captions.
+HCURSOR HandCursor();
+
+// The registry image id that the product identity gives for a skin key, or the fallback.
+int SkinImageOr(const wchar_t* key, int fallback);
+
+// Moves the window to the top-left corner of the peer window (the screen's origin when there is none)
+// and gives it the size, without redrawing or changing the z-order.
+void PlaceAtPeer(HWND window, HWND peer, int width, int height);
+
+}  // namespace screens

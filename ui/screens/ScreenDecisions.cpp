@@ -1,0 +1,77 @@
+#include "ui/screens/ScreenDecisions.h"
+
+#include "base/StringUtil.h"
+#include "config/ProductConstants.h"
+
+#include <cstdio>
+
+namespace screens {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
+long long DaysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153LL * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool IsKeptInUrl(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~' || c == ':';
+}
+
+}  // namespace
+
+std::wstring FormatDateTime(const SYSTEMTIME& time)
+{
+    return FormatString(product::kDateTimeFormat, time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                        time.wSecond);
+}
+
+int DaysInstalled(const std::wstring& installDate, const SYSTEMTIME& today)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (installDate.empty() || swscanf(installDate.c_str(), L"%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
+                                       &minute, &second) != 6) {
+        return 0;
+    }
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    return static_cast<int>(DaysFromCivil(today.wYear, today.wMonth, today.wDay) - DaysFromCivil(year, month, day));
+}
+
+std::wstring EscapeUrlText(const std::wstring& text, size_t maxChars)
+{
+    std::wstring escaped;
+    for (const char byte : ToUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        const std::wstring piece = IsKeptInUrl(c) ? std::wstring(1, static_cast<wchar_t>(c)) : FormatString(L"%%%02X", c);
+        if (escaped.size() + piece.size() > maxChars) {
+            break;
+        }
+        escaped += piece;
+    }
+    return escaped;
+}
+
+std::wstring UninstallEndExtra(int days, const std::wstring& installDate)
+{
+    return FormatString(L"&ex1=%d&ex2=%s", days, EscapeUrlText(installDate).c_str());
+}
+
+std::wstring CompleteWebAddress(const std::wstring& address)
+{
+    if (address.find(L"http") != std::wstring::npos) {
+        return address;
+    }
+    return L"http://" + address;
+}
+
+}  // namespace screens
