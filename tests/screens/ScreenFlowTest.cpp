@@ -46,6 +46,16 @@ constexpr POINT kSurveyMinimise = {492, 19};
 constexpr POINT kSurveyCancel = {360, 353};
 constexpr POINT kSurveyUninstall = {467, 353};
 constexpr POINT kGoodbye = {271, 241};
+constexpr char kContactPath[] = "/live/uninstall/addFeedback";
+// The tip windows: the ads tip's "继续使用", the contact form's phone box and "提交", the success page's "好的".
+constexpr int kAdsTipWidth = 542, kAdsTipHeight = 360;
+constexpr int kVipTipWidth = 538, kVipTipHeight = 468, kSuccessWidth = 542, kSuccessHeight = 300;
+// The contact form over the VIP tip: six pixels narrower than the width it was made for (542).
+constexpr int kFormWidth = 536;
+constexpr POINT kContinueUse = {1 + 186 + 85, 46 + 163 + 22};
+constexpr POINT kFormPhoneBox = {269, 175};
+constexpr POINT kFormSubmit = {271, 423};
+constexpr POINT kSuccessOk = {1 + 186 + 85, 40 + 180 + 20};
 
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
@@ -108,6 +118,19 @@ protected:
         RegDeleteKeyW(HKEY_CURRENT_USER, product::kProductEverKey);
         DeleteFileW(wintest::LogPath().c_str());
         UsePid(L"screens-e2e");
+    }
+
+    // A test that failed half-way may leave its uninstaller running over the installation; the next
+    // test must start from a clean slate.
+    void TearDown() override
+    {
+        for (DWORD id : UninstallerProcesses()) {
+            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+            if (process) {
+                TerminateProcess(process.Get(), 1);
+                WaitForSingleObject(process.Get(), 5000);
+            }
+        }
     }
 
     void UsePid(const std::wstring& pid)
@@ -239,7 +262,7 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     EXPECT_EQ(log.find(L"start uninstall thread"), std::wstring::npos);
 }
 
-TEST_F(ScreenFlowTest, SolvingTheAdsProblemRecordsTheFeedbackAndSwitchesTheNewsPopUpOff)
+TEST_F(ScreenFlowTest, SolvingTheAdsProblemOpensItsTipRecordsTheFeedbackAndContinueUseEndsTheProgram)
 {
     constexpr wchar_t kPopFeedKey[] = L"SOFTWARE\\Varrow Inc.\\popfeed_papyr";
     // The feedback time shares its key with the channel id.
@@ -247,9 +270,18 @@ TEST_F(ScreenFlowTest, SolvingTheAdsProblemRecordsTheFeedbackAndSwitchesTheNewsP
     RegDeleteKeyW(HKEY_CURRENT_USER, kPopFeedKey);
     HWND main = StartInteractive();
     ASSERT_NE(main, nullptr);
+    RECT mainRect = {};
+    GetWindowRect(main, &mainRect);
     // The ads problem is selected at the start.
     Click(main, kSolve);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 5000));
+    HWND tip = screentest::WaitForScreen(process_, kAdsTipWidth, kAdsTipHeight);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(Shot(L"10-tip-ads"));
+    EXPECT_FALSE(IsWindowVisible(main));
+    RECT tipRect = {};
+    GetWindowRect(tip, &tipRect);
+    EXPECT_EQ(tipRect.left, mainRect.left);
+    EXPECT_EQ(tipRect.top, mainRect.top);
 
     const std::optional<std::wstring> fbdata =
         RegReadString(HKEY_CURRENT_USER, product::kFeedbackKey, product::kFeedbackDateValue);
@@ -260,15 +292,46 @@ TEST_F(ScreenFlowTest, SolvingTheAdsProblemRecordsTheFeedbackAndSwitchesTheNewsP
     EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kPopFeedKey, L"show", RRF_RT_REG_DWORD, nullptr, &show, &bytes),
               ERROR_SUCCESS);
     EXPECT_EQ(show, 0u);
-    const std::vector<std::string> actions = ActionsOnceArrived("ads_select_solve");
-    ASSERT_FALSE(actions.empty());
-    EXPECT_EQ(actions.back(), "ads_select_solve");
 
-    // Whatever tip window is in front, closing it ends the program.
-    for (const screentest::SeenWindow& seen : screentest::VisibleWindowsOf(process_)) {
-        PostMessageW(seen.window, WM_CLOSE, 0, 0);
-    }
-    EXPECT_TRUE(screentest::WaitForExit(process_));
+    Click(tip, kContinueUse);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    EXPECT_EQ(ActionsOnceArrived("uninst_cancel_set"),
+              (std::vector<std::string>{"uninstall_from", "uninstall_1", "ads_select_solve", "uninst_cancel_set"}));
+    EXPECT_TRUE(ProductInstalled());
+}
+
+TEST_F(ScreenFlowTest, TheVipProblemOpensTheContactFormWhoseDetailsReachTheServiceAndEndOnItsSuccessPage)
+{
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    Click(main, kVipOption);
+    Click(main, kSolve);
+    HWND tip = screentest::WaitForScreen(process_, kVipTipWidth, kVipTipHeight);
+    ASSERT_NE(tip, nullptr);
+    HWND form = screentest::WaitForScreen(process_, kFormWidth, kVipTipHeight);
+    EXPECT_TRUE(Shot(L"11-tip-vip-form"));
+    ASSERT_NE(form, nullptr);
+
+    Click(form, kFormSubmit);
+    EXPECT_TRUE(Shot(L"12-tip-vip-form-hint"));
+    EXPECT_TRUE(testservice::WaitForRequests(kContactPath, 0, 0).empty());
+    Click(form, kFormPhoneBox);
+    screentest::TypeText(L"13912345678");
+    Click(form, kFormSubmit);
+    const std::vector<testservice::Request> posts = testservice::WaitForRequests(kContactPath, 1);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(FormValue(posts[0], "phone"), "13912345678");
+    EXPECT_EQ(FormValue(posts[0], "qq"), "");
+
+    HWND success = screentest::WaitForScreen(process_, kSuccessWidth, kSuccessHeight);
+    ASSERT_EQ(success, tip);
+    EXPECT_FALSE(IsWindowVisible(form));
+    EXPECT_TRUE(Shot(L"13-tip-vip-success"));
+    Click(tip, kSuccessOk);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    EXPECT_EQ(ActionsOnceArrived("uninst_cancel_set"),
+              (std::vector<std::string>{"uninstall_from", "uninstall_1", "get_vip_click", "get_vip_success",
+                                        "uninst_cancel_set"}));
     EXPECT_TRUE(ProductInstalled());
 }
 
