@@ -414,8 +414,12 @@ TEST_F(ScreenFlowTest, AnInteractiveUninstallSendsTheReasonsRunsToTheFarewellAnd
     SetForegroundWindow(progress);
     const bool stillRunning = wintest::ReadLogText().find(L"uninstall end callback") == std::wstring::npos;
     screentest::PressAltF4();
+    // Nor does a close request to the hidden retention window stop the running uninstall.
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    Sleep(300);
     if (stillRunning) {
         EXPECT_TRUE(IsWindowVisible(progress)) << "Alt+F4 closed the running progress window";
+        EXPECT_TRUE(IsWindow(main)) << "the retention window closed during the uninstall";
     }
 
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));

@@ -157,11 +157,20 @@ bool CMainWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         BringForward();
         return true;
     case WM_CLOSE:
-        OnClose();
+        // While the engine runs, closing would end the process half-way through the removal; the
+        // progress window reports the end, and the program closes then.
+        if (!UninstallRunning()) {
+            OnClose();
+        }
         return true;
     default:
         return false;
     }
+}
+
+bool CMainWnd::UninstallRunning() const
+{
+    return screenState_ == kProgress && progress_.EndEvent() == nullptr;
 }
 
 void CMainWnd::OnCommand(int id)

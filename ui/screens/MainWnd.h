@@ -33,6 +33,8 @@ private:
     void SelectProblem(int commandId);
     void SolveProblem();
     void ContinueUninstall();
+    // The engine was started and has not reported its end yet.
+    bool UninstallRunning() const;
     void OnClose();
     // The remote product configuration is requested for the questionnaire's channels only.
     void RequestProductConfigForChannel();
