@@ -26,8 +26,9 @@ test: build
 bench: build
 	UNINST_BIN_DIR=$(BUILD_DIR)/bin tests/harness/wine-run $(BUILD_DIR)/bin/removal_bench.exe
 
+# SILENT=1: the silent uninstall from an authorised caller instead of the screens.
 demo: build
-	./tools/demo.sh $(BUILD_DIR)
+	SILENT=$(SILENT) ./tools/demo.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

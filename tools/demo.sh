@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# The demo: installs a test installation of the product into a throwaway Wine prefix, starts
-# Uninstall.exe the way the list of installed programs does, and reports what happened.
-#   tools/demo.sh BUILD_DIR        (make demo)
-#   DEMO_VISIBLE=1 with DISPLAY set shows the windows on that display instead of a private Xvfb.
+# The demo: installs the demo product into a throwaway Wine prefix, uninstalls it the way Windows does
+# from the list of installed programs, and reports what happened: what was installed, what the
+# uninstall removed and left, what it scheduled for the restart, the simulated restart, the requests the
+# services received, the product's journal and the log. Screenshots of every screen go to a folder.
+#   tools/demo.sh BUILD_DIR                 (make demo): the screens, clicked through by the script
+#   SILENT=1 tools/demo.sh BUILD_DIR        (make demo SILENT=1): the silent uninstall ("/S"), started by
+#                                           a maker-signed program of the product's own channel
+#   DEMO_VISIBLE=1 with DISPLAY set         the windows on that display, for a person to click through
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(realpath "${1:-$here/build}")/bin
+silent=${SILENT:-0}
 work=$(mktemp -d /tmp/uninst-demo.XXXXXX)
+shots=$work/screens
+mkdir -p "$shots"
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 "$here/tests/harness/new-prefix" "$WINEPREFIX"
 
 person=0
-if [ "${DEMO_VISIBLE:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
-  echo "Showing windows on $DISPLAY"
+if [ "${DEMO_VISIBLE:-0}" = 1 ] && [ -n "${DISPLAY:-}" ] && [ "$silent" = 0 ]; then
+  echo "Showing the windows on $DISPLAY: click through them yourself"
   person=1
 else
   exec 3>"$work/display"
@@ -38,24 +45,56 @@ drive_c=$WINEPREFIX/drive_c
 install_win='C:\Program Files\Kelvo Papyr'
 install=$drive_c/Program\ Files/Kelvo\ Papyr
 temp=$drive_c/users/$(id -un)/Temp
-app_paths='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\dovirad.exe'
-
-section "Installing the demo product into $install_win"
-wine "$bin/demo/demo_install.exe" "/dir=$install_win"
-echo "  top level:"
-(cd "$install" && ls -1p | sed 's/^/    /')
-echo "  $(cd "$install" && find . -type f | wc -l) files"
-echo "  registry: $app_paths  path = $install_win"
-
-section "Starting \"$install_win\\Uninstall.exe\" as the uninstall entry does"
-before=$(ls -d "$temp"/{*}.tmp 2>/dev/null || true)
-wine cmd.exe /c "$install_win\\Uninstall.exe"
-echo "first launch ended; waiting for the copy it started"
-
-# Without a person at the display the demo clicks through the screens as one would: "继续卸载" on the
-# retention window, "卸载" on the survey, and "再见" once the uninstall has finished. Each screen takes
-# the top-left corner of the one before, so the clicks are offsets from the first window's corner.
 log=$temp/papyr_uninst.log
+product_name=凯洛壁纸
+
+# ---- what of the product is on the machine ----
+key_state() {
+  if wine reg query "$2" >/dev/null 2>&1; then echo "  present  $1"; else echo "  gone     $1"; fi
+}
+value_state() {
+  if wine reg query "$2" /v "$3" >/dev/null 2>&1; then echo "  present  $1"; else echo "  gone     $1"; fi
+}
+product_state() {
+  local files=0
+  [ -d "$install" ] && files=$(find "$install" -type f | wc -l)
+  echo "  $files files in $install_win"
+  key_state "App Paths entry (installation directory)" 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\dovirad.exe'
+  key_state "uninstall entry in the list of installed programs" 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\dovirad'
+  key_state "product settings HKCU\\Software\\Kelvo" 'HKCU\Software\Kelvo'
+  key_state "file type HKCR\\ZuduvAvoduzadi" 'HKCR\ZuduvAvoduzadi'
+  value_state "start at log-on (HKLM Run \"dovirad\")" 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' dovirad
+  value_state "start at log-on (HKCU Run \"dovirad-srv\")" 'HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run' dovirad-srv
+  key_state "driver service \"darovava\"" 'HKLM\System\CurrentControlSet\Services\darovava'
+  local links
+  links=$(find "$drive_c/users" "$drive_c/ProgramData" -path "*$product_name*" -name '*.lnk' 2>/dev/null | wc -l)
+  echo "  $links shortcuts on the desktop and in the start menu"
+  [ -d "$drive_c/users/$(id -un)/AppData/Roaming/dovirad" ] && echo "  present  application data" || echo "  gone     application data"
+}
+
+# ---- the screens, found and clicked from the X side ----
+# Prints "X Y" of the visible uninstaller window of W x H pixels once it exists.
+window_at() {
+  local id
+  for _ in $(seq 200); do
+    for id in $(xdotool search --onlyvisible --classname 'uninstall.exe' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then echo "$X $Y"; return 0; fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# Waits for the screen of W x H, photographs it as NAME and sets left/top to its corner.
+screen() {
+  local at
+  at=$(window_at "$1" "$2") || { echo "  the $3 screen did not appear"; return 1; }
+  read -r left top <<<"$at"
+  sleep 0.6
+  import -window root -crop "${1}x${2}+${left}+${top}" +repage "$shots/$3.png"
+  echo "  $3: $shots/$3.png"
+}
+click() { xdotool mousemove $((left + $1)) $((top + $2)) sleep 0.2 click 1 sleep 0.6; }
 wait_for_log() {
   for _ in $(seq 1200); do
     iconv -f GBK -t UTF-8 "$log" 2>/dev/null | grep -q "$1" && return 0
@@ -63,40 +102,90 @@ wait_for_log() {
   done
   return 1
 }
-click_at() { xdotool mousemove $((left + $1)) $((top + $2)) sleep 0.2 click 1 sleep 1; }
-if [ "$person" = 0 ]; then
-  screen=""
-  for _ in $(seq 300); do
-    screen=$(xdotool search --onlyvisible --classname 'uninstall.exe' 2>/dev/null | head -n1 || true)
-    [ -n "$screen" ] && break
-    sleep 0.1
-  done
-  if [ -n "$screen" ]; then
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$screen")"
-    left=$X top=$Y
-    echo "  retention window at $left,$top: \"继续卸载\""
-    click_at 368 351
-    echo "  survey: \"卸载\""
-    click_at 467 353
-    if wait_for_log "uninstall end callback"; then
-      echo "  completion page: \"再见\""
-      click_at 271 241
-    fi
-  else
-    echo "  no screen appeared"
-  fi
-fi
-for _ in $(seq 600); do pgrep -f 'Temp.*Uninstall\.exe' >/dev/null || break; sleep 0.1; done
+wait_for_copy() { for _ in $(seq 1200); do pgrep -f 'Temp.*Uninstall\.exe' >/dev/null || return 0; sleep 0.1; done; }
+start_uninstaller() { wine cmd.exe /c "$install_win\\Uninstall.exe"; }
 
-section "Work directory"
+# The retention path, which ends the program without uninstalling: the ads tip and the VIP contact form.
+tour_tips() {
+  section "The retention window's offers (each ends the program; nothing is uninstalled)"
+  start_uninstaller
+  screen 542 384 01-retention && click 468 351 || true
+  screen 542 360 02-tip-ads && click 272 231 || true
+  wait_for_copy
+  start_uninstaller
+  screen 542 384 03-retention-vip && click 388 232 && click 468 351 || true
+  if screen 538 468 04-tip-vip-contact-form; then
+    click 272 424
+    screen 538 468 05-tip-vip-contact-hint
+    click 270 176
+    xdotool type --delay 60 13912345678
+    click 272 424
+    screen 542 300 06-tip-vip-success && click 272 240 || true
+  fi
+  wait_for_copy
+}
+
+# The uninstall through the survey, the progress window and the completion page.
+walk_uninstall() {
+  screen 542 384 07-retention && click 368 351 || return 0
+  screen 542 384 08-survey || return 0
+  click 222 125
+  click 397 165
+  click 260 250
+  xdotool type --delay 40 'more wallpapers please'
+  screen 542 384 09-survey-filled
+  click 467 353
+  screen 542 302 10-progress
+  if wait_for_log "uninstall end callback"; then
+    screen 542 302 11-completion && click 271 241
+  fi
+}
+
+section "Installing the demo product into $install_win"
+wine "$bin/demo/demo_install.exe" "/dir=$install_win"
+echo "  top level:"
+(cd "$install" && ls -1p | sed 's/^/    /' | column -c 100)
+echo "  user's own files that the product did not install:"
+(cd "$install" && find "my wallpapers" notes.txt -type f 2>/dev/null | sed 's/^/    /')
+product_state
+
+if [ "$silent" = 1 ]; then
+  section "Silent uninstall: a maker-signed program of the product's channel runs \"Uninstall.exe /S\""
+  wine reg add 'HKCU\Software\ZuduvAvodUzadi' /v pid /d vezorire /f >/dev/null
+  before=$(ls -d "$temp"/{*}.tmp 2>/dev/null || true)
+  PROBE_RUN="\"$install_win\\Uninstall.exe\" /S" wine "$bin/probe.exe" &
+  caller=$!
+  seen=0
+  sleep 1
+  while kill -0 "$caller" 2>/dev/null || pgrep -f 'Temp.*Uninstall\.exe' >/dev/null; do
+    [ -n "$(xdotool search --onlyvisible --classname 'uninstall.exe' 2>/dev/null)" ] && seen=$((seen + 1))
+    sleep 0.2
+  done
+  echo "  visible windows of the uninstaller seen during the run: $seen"
+  echo "  (a silent uninstall keeps the application data: only the survey's \"卸载\" asks for its removal)"
+else
+  [ "$person" = 0 ] && tour_tips
+  section "Uninstalling: \"$install_win\\Uninstall.exe\" as the uninstall entry starts it"
+  before=$(ls -d "$temp"/{*}.tmp 2>/dev/null || true)
+  start_uninstaller
+  echo "  first launch ended; the copy it started shows the screens"
+  [ "$person" = 0 ] && walk_uninstall
+  wait_for_copy
+fi
+
+section "After the uninstall"
+product_state
+echo "  left in $install_win (the user's files):"
+if [ -d "$install" ]; then (cd "$install" && find . -mindepth 1 | sed 's|^\./|    |' | sort); else echo "    nothing: the folder is gone"; fi
+
+section "Work directory of the copy"
 made=$(comm -13 <(printf '%s\n' "$before" | sort) <(ls -d "$temp"/{*}.tmp 2>/dev/null | sort) || true)
 if [ -z "$made" ]; then
   echo "  none was made"
 else
   for dir in $made; do
     echo "  made: ${dir#"$drive_c"/}"
-    echo "  left after the copy ended:"
+    echo "  left after the copy ended (in use while it ran):"
     (cd "$dir" && find . -type f | sed 's|^\./|    |' | sort)
   done
 fi
@@ -105,30 +194,37 @@ section "Scheduled for the next start of Windows"
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
   2>/dev/null | { sed -n 's/.*REG_MULTI_SZ *//p' | tr -d '\r' | sed 's/\\0/\n/g' | sed '/^$/d'; } || true)
 if [ -n "$pending" ]; then printf '%s\n' "$pending" | sed 's/^/  delete /'; else echo "  nothing"; fi
+runonce=$(wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\RunOnce' 2>/dev/null | grep REG_ || true)
+[ -n "$runonce" ] && printf '  run once at the next log-on:%s\n' "$runonce"
 
 section "Simulated restart"
 wineboot -r >/dev/null 2>&1
 for dir in $made; do
   if [ -e "$dir" ]; then echo "  still there: ${dir#"$drive_c"/}"; else echo "  removed: ${dir#"$drive_c"/}"; fi
 done
+product_state
 
-section "Requests the test service received"
+section "Requests the services received"
 if [ -s "$journal" ]; then
   python3 -c 'import json,sys
 for line in open(sys.argv[1], encoding="utf-8"):
     r = json.loads(line)
-    print("  %s %s%s%s" % (r["method"], r["path"], "?" + r["query"] if r["query"] else "",
-                          "  " + r["body"] if r["body"] else ""))' "$journal"
+    q = dict(r.get("query_fields") or [])
+    what = ("report " + q["action"]) if r["path"] == "/dot" and "action" in q else r["path"]
+    print("  %-30s %s %s%s" % (what, r["method"], r["path"], "?" + r["query"] if r["query"] else ""))
+    for name, value in r.get("form") or []:
+        print("  %30s   %s = %s" % ("", name, value))' "$journal"
 else
   echo "  none (is port 18080 taken?)"
 fi
 
-section "Journal of the product's components"
+section "Journal of the product's components (hooks and programs the uninstaller called)"
 component_journal=$drive_c/ProgramData/KelvoDemo/journal.txt
 if [ -s "$component_journal" ]; then tr -d '\r' <"$component_journal" | sed 's/^/  /'; else echo "  no component was called"; fi
 
-section "Log ($temp/papyr_uninst.log)"
-iconv -f GBK -t UTF-8 "$temp/papyr_uninst.log" | tr -d '\r'
+section "Log ($log)"
+iconv -f GBK -t UTF-8 "$log" | tr -d '\r'
 
 echo
+if [ -n "$(ls -A "$shots")" ]; then echo "Screenshots of the screens: $shots"; fi
 echo "The prefix stays for inspection: $WINEPREFIX"
