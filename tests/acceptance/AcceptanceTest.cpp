@@ -130,6 +130,30 @@ private:
     std::thread thread_;
 };
 
+// Lets this thread's windows handle their messages for a while.
+void PumpMessagesFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// Whether upper lies above lower in the Z order of the top-level windows.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND window = GetWindow(lower, GW_HWNDPREV); window != nullptr; window = GetWindow(window, GW_HWNDPREV)) {
+        if (window == upper) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether RemoveDirectoryW removes a link to a folder that holds files, as Windows removes a junction.
 bool SystemRemovesDirectoryLinks()
 {
@@ -337,6 +361,9 @@ TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsThe
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
+    PumpMessagesFor(300);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    ASSERT_TRUE(IsAbove(other, main));
 
     {
         wintest::DialogWatcher dialogs;
@@ -345,7 +372,8 @@ TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsThe
     }
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, 5000));
     EXPECT_TRUE(IsWindowVisible(main));
-    Sleep(300);
+    EXPECT_TRUE(IsAbove(main, other));
+    PumpMessagesFor(300);
     EXPECT_TRUE(Shot(L"acceptance-second-instance-retention-in-front"));
     DestroyWindow(other);
 
