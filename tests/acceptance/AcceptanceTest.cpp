@@ -360,10 +360,14 @@ TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsThe
     HWND other = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
-    SetForegroundWindow(other);
-    PumpMessagesFor(300);
-    ASSERT_EQ(GetForegroundWindow(), other);
-    ASSERT_TRUE(IsAbove(other, main));
+    // The copy may still be settling its own window: bring the other one forward until it stays there.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            SetForegroundWindow(other);
+            PumpMessagesFor(200);
+            return GetForegroundWindow() == other && IsAbove(other, main);
+        },
+        5000));
 
     {
         wintest::DialogWatcher dialogs;
