@@ -160,9 +160,12 @@ protected:
         return screentest::WaitForScreen(process_, kProgressWidth, kProgressHeight);
     }
 
+    // Waits for a line of the copy's log while the copy runs.
     bool WaitForLogLine(const std::wstring& line, DWORD timeoutMs = kUninstallTimeoutMs)
     {
-        return WaitUntil([&] { return wintest::ReadLogText().find(line + L"\r\n") != std::wstring::npos; }, timeoutMs);
+        const auto logged = [&] { return wintest::ReadLogText().find(line + L"\r\n") != std::wstring::npos; };
+        WaitUntil([&] { return logged() || screentest::WaitForExit(process_, 0); }, timeoutMs);
+        return logged();
     }
 
     // This run's statistics reports, in the order they arrived.
@@ -215,6 +218,8 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     EXPECT_EQ(rect.bottom, kRetentionHeight);
 
     Click(main, kVipOption);
+    // A second click on the checked option keeps it checked and reports it again.
+    Click(main, kVipOption);
     EXPECT_TRUE(Shot(L"02-retention-vip-selected"));
     Click(main, kRetentionMinimise);
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }, 5000));
@@ -224,7 +229,8 @@ TEST_F(ScreenFlowTest, TheCloseButtonLeavesWithoutUninstallingAndASecondInstance
     Click(main, kRetentionClose);
     ASSERT_TRUE(screentest::WaitForExit(process_));
     EXPECT_EQ(ActionsOnceArrived("uninst_cancel_start"),
-              (std::vector<std::string>{"uninstall_from", "uninstall_1", "get_vip_click", "uninst_cancel_start"}));
+              (std::vector<std::string>{"uninstall_from", "uninstall_1", "get_vip_click", "get_vip_click",
+                                        "uninst_cancel_start"}));
     EXPECT_TRUE(ProductInstalled());
     EXPECT_TRUE(testservice::WaitForRequests(kReasonPath, 0, 0).empty());
     const std::wstring log = wintest::ReadLogText();
@@ -298,12 +304,18 @@ TEST_P(LeavingTheSurvey, EndsTheProgramWithoutUninstalling)
         screentest::PressAltF4();
     } else {
         EXPECT_TRUE(Shot(L"04-survey"));
+        // The empty suggestion box takes the focus and loses it when the survey is minimised: it hides.
+        Click(survey, kSuggestionBox);
         // A second instance brings the minimised survey back, not the hidden retention window.
         Click(survey, kSurveyMinimise);
         ASSERT_TRUE(WaitUntil([&] { return IsIconic(survey) != FALSE; }, 5000));
         StartSecondInstance(L"05-second-instance-box-over-survey");
         EXPECT_TRUE(WaitUntil([&] { return !IsIconic(survey) && IsWindowVisible(survey); }, 5000));
         EXPECT_FALSE(IsWindowVisible(main));
+        // A click on its frame brings the box back.
+        EXPECT_FALSE(IsWindowVisible(box));
+        Click(survey, kSuggestionBox);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(box) != FALSE; }, 3000));
         Click(survey, kSurveyCancel);
     }
     ASSERT_TRUE(screentest::WaitForExit(process_));

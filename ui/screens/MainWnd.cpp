@@ -85,12 +85,8 @@ void RecordAdsFeedback()
 
 CMainWnd::CMainWnd() : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass) {}
 
-CMainWnd::~CMainWnd()
-{
-    if (tipWindow_) {
-        tipWindow_->Destroy();
-    }
-}
+// The survey, the progress window and the current tip window are destroyed with their objects.
+CMainWnd::~CMainWnd() = default;
 
 void CMainWnd::OnCreate()
 {
