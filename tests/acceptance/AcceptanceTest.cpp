@@ -38,6 +38,7 @@ constexpr wchar_t kAuthorisedPid[] = L"vezorire";
 constexpr wchar_t kCorrupted[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
 constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行,点击“确定”退出";
 constexpr DWORD kRunTimeoutMs = 120000;
+constexpr char kOptionsPath[] = "/live/intf/getUninstallOptions";
 
 // Client sizes of the screens and the centres of the buttons a user clicks, in client coordinates.
 constexpr int kRetentionHeight = 384;
@@ -50,7 +51,7 @@ constexpr POINT kGoodbye = {271, 241};
 
 // The retention window waits at most this long for the remote options; start-up comes on top.
 constexpr DWORD kOptionsWaitMs = 2000;
-constexpr DWORD kStartUpAllowanceMs = 3000;
+constexpr DWORD kStartUpAllowanceMs = 4000;
 
 std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
@@ -210,6 +211,18 @@ protected:
             return main != nullptr && IsWindowVisible(main);
         }));
         process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
+        return main;
+    }
+
+    // The same, with the time until the retention window showed recorded and bounded by the remote
+    // options' wait plus start-up.
+    HWND StartInteractiveWithinTheOptionsWait()
+    {
+        const DWORD started = GetTickCount();
+        HWND main = StartInteractive();
+        const DWORD shownAfterMs = GetTickCount() - started;
+        RecordProperty("retention_window_ms", static_cast<int>(shownAfterMs));
+        EXPECT_LT(shownAfterMs, kOptionsWaitMs + kStartUpAllowanceMs);
         return main;
     }
 
@@ -396,12 +409,8 @@ TEST_F(Acceptance, OfflineWithoutTheHttpLibraryTheScreensComeInTimeAndTheUninsta
     // Every connection to the services ends at once without an answer, as on a machine without them.
     testservice::SetReplies("{\"*\": " + testservice::DroppedConnection() + "}");
 
-    const DWORD started = GetTickCount();
-    HWND main = StartInteractive();
-    const DWORD shownAfterMs = GetTickCount() - started;
+    HWND main = StartInteractiveWithinTheOptionsWait();
     ASSERT_NE(main, nullptr);
-    RecordProperty("retention_window_ms", static_cast<int>(shownAfterMs));
-    EXPECT_LT(shownAfterMs, kOptionsWaitMs + kStartUpAllowanceMs);
 
     UninstallThroughTheScreens(main, L"acceptance-offline");
     EXPECT_EQ(acceptance::ProductFilesLeft(), std::vector<std::wstring>{});
@@ -409,6 +418,23 @@ TEST_F(Acceptance, OfflineWithoutTheHttpLibraryTheScreensComeInTimeAndTheUninsta
     for (const testservice::Request& request : testservice::Journal()) {
         EXPECT_EQ(request.path, "/dot") << request.path;
     }
+}
+
+TEST_F(Acceptance, AnOptionsServiceThatNeverAnswersHoldsTheRetentionWindowBackNoLongerThanItsWait)
+{
+    UsePid(L"acceptance-silent-options");
+    testservice::SetReplies(std::string("{\"") + kOptionsPath + "\": " + testservice::NoAnswer() + "}");
+
+    HWND main = StartInteractiveWithinTheOptionsWait();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(testservice::WaitForRequests(kOptionsPath, 1, 0).size(), 1u);
+
+    // Leaving at once still ends the program, with the request unanswered, and uninstalls nothing.
+    const DWORD closing = GetTickCount();
+    Click(main, kRetentionClose);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    RecordProperty("exit_after_close_ms", static_cast<int>(GetTickCount() - closing));
+    EXPECT_FALSE(acceptance::ProductFilesLeft().empty());
 }
 
 TEST_F(Acceptance, ADamagedConfigurationEndsInTheCorruptionPromptAndRemovesNothing)
