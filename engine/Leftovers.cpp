@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,25 +30,38 @@ void ScheduleOrBatch(BatchWriter& batch, const std::wstring& path, const char* b
 }
 
 // A link goes as a link: removed now, or scheduled where it stands; it is never moved or entered.
-void ScheduleLink(BatchWriter& batch, const std::wstring& path, DWORD attributes)
+// True when it stays where it is until the restart.
+bool ScheduleLink(BatchWriter& batch, const std::wstring& path, DWORD attributes)
 {
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isDirectory ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str())) {
-        return;
+        return false;
     }
     ScheduleOrBatch(batch, path, isDirectory ? kRemoveDirLine : kDeleteFileLine);
+    return true;
 }
 
-void ScheduleFile(BatchWriter& batch, const std::wstring& path)
+// True when the file could not be moved aside and stays where it is until the restart.
+bool ScheduleFile(BatchWriter& batch, const std::wstring& path)
 {
     std::wstring moved;
     if (!MoveToTemp(path, moved)) {
         Log(L"cut %s to temp failed, delete by pending", path.c_str());
         DeleteOrPending(path);
-        return;
+        return PathExists(path);
     }
     Log(L"cut %s to %s success", path.c_str(), moved.c_str());
     ScheduleOrBatch(batch, moved, kDeleteFileLine);
+    return false;
+}
+
+// Whether one of paths lies below dir.
+bool HoldsAnyOf(const std::wstring& dir, const std::vector<std::wstring>& paths)
+{
+    const std::wstring prefix = dir + L"\\";
+    return std::any_of(paths.begin(), paths.end(), [&](const std::wstring& path) {
+        return path.size() > prefix.size() && _wcsnicmp(path.c_str(), prefix.c_str(), prefix.size()) == 0;
+    });
 }
 
 bool RemoveDirectoryNow(const std::wstring& dir)
@@ -61,9 +75,17 @@ bool RemoveDirectoryNow(const std::wstring& dir)
     return DirectoryExists(dir) && RemoveDirectoryW(dir.c_str());
 }
 
-void ScheduleDirectory(BatchWriter& batch, const std::wstring& dir)
+// A directory that still holds entries scheduled where they stand is scheduled where it stands too, after
+// them: moved aside, it would take them out of reach of their own scheduled deletions and could itself
+// never be removed. inPlace receives the directories scheduled so.
+void ScheduleDirectory(BatchWriter& batch, const std::wstring& dir, std::vector<std::wstring>& inPlace)
 {
     if (RemoveDirectoryNow(dir)) {
+        return;
+    }
+    if (HoldsAnyOf(dir, inPlace)) {
+        ScheduleOrBatch(batch, dir, kRemoveDirLine);
+        inPlace.push_back(dir);
         return;
     }
     std::wstring moved;
@@ -105,19 +127,22 @@ bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir)
     }
     BatchWriter batch;
     std::vector<std::wstring> directories;
+    std::vector<std::wstring> inPlace;
     for (const std::wstring& path : leftovers) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (IsReparsePoint(attributes)) {
-            ScheduleLink(batch, path, attributes);
-        } else if (DirectoryExists(path)) {
+        if (DirectoryExists(path) && !IsReparsePoint(attributes)) {
             directories.push_back(path);
-        } else {
-            ScheduleFile(batch, path);
+            continue;
+        }
+        const bool stays =
+            IsReparsePoint(attributes) ? ScheduleLink(batch, path, attributes) : ScheduleFile(batch, path);
+        if (stays) {
+            inPlace.push_back(path);
         }
     }
     leftovers.clear();
     for (const std::wstring& dir : directories) {
-        ScheduleDirectory(batch, dir);
+        ScheduleDirectory(batch, dir, inPlace);
     }
     ScheduleOrBatch(batch, HiddenTempFolderOf(installDir), kRemoveDirLine);
     if (batch.Exists()) {

@@ -193,8 +193,16 @@ TEST_F(DemoProduct, RemovalKeepsTheUsersFilesAndWhatLinksPointAtAndLeavesARunnin
     }
     ASSERT_TRUE(ScheduleLeftovers(leftovers, kInstallDir));
 
-    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir),
-              (std::vector<std::wstring>{L"ZurIru\\ZurIru.exe", L"my wallpapers\\beach.jpg", L"notes.txt"}));
+    std::vector<std::wstring> expected = {L"ZurIru\\ZurIru.exe", L"my wallpapers\\beach.jpg", L"notes.txt"};
+    // A link the system cannot remove at once (Wine's are host links) stays where it stands, scheduled
+    // with its folder after it; the folder is not moved aside with the link in it.
+    const std::wstring link = InDir(L"data\\profile-link");
+    if (PathExists(link)) {
+        EXPECT_TRUE(wintest::IsScheduledForDeletion(link));
+        EXPECT_TRUE(wintest::IsScheduledForDeletion(InDir(L"data")));
+        expected.insert(expected.begin() + 1, L"data\\profile-link\\keep.txt");
+    }
+    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), expected);
     EXPECT_TRUE(FileExists(PathJoin(outside, L"keep.txt")));
 
     TerminateProcess(service.Get(), 0);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,37 @@ TEST_F(RemovalChain, ARunningProgramIsMovedAsideScheduledAndGoneAfterTheRestart)
     WaitForSingleObject(running.Get(), 10000);
     enginetest::SimulateRestart();
     EXPECT_FALSE(PathExists(moved));
+}
+
+// A folder is not moved aside with a file in it that is scheduled where it stands: the file's deletion would
+// miss it and the moved folder could never go.
+TEST_F(RemovalChain, AFolderHoldingAFileThatCannotBeMovedIsScheduledWhereItStandsAfterTheFile)
+{
+    const std::wstring held = File(L"Utils\\held.dat");
+    const std::wstring utils = PathJoin(dir_, L"Utils");
+    UniqueHandle holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_));
+    ASSERT_EQ(leftovers_, (LeftoverList{held, utils, dir_}));
+
+    DeleteFileW(wintest::LogPath().c_str());
+    ASSERT_TRUE(ScheduleLeftovers(leftovers_, dir_));
+    EXPECT_TRUE(FileExists(held));
+    EXPECT_EQ(wintest::ReadLogText().find(L"cut " + utils + L" to "), std::wstring::npos);
+    const std::vector<std::wstring> pending = wintest::PendingDeletions();
+    const auto position = [&](const std::wstring& path) {
+        return std::find_if(pending.begin(), pending.end(),
+                            [&](const std::wstring& entry) { return _wcsicmp(entry.c_str(), path.c_str()) == 0; }) -
+               pending.begin();
+    };
+    ASSERT_LT(position(held), static_cast<ptrdiff_t>(pending.size()));
+    EXPECT_LT(position(held), position(utils));
+    EXPECT_LT(position(utils), position(dir_));
+    EXPECT_LT(position(dir_), static_cast<ptrdiff_t>(pending.size()));
+
+    holder.Reset();
+    enginetest::SimulateRestart();
+    EXPECT_FALSE(PathExists(dir_));
 }
 
 TEST_F(RemovalChain, LinksInsideATreeAreNeverEntered)

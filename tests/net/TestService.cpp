@@ -100,6 +100,8 @@ std::string Reply(int status, const std::string& body, int delayMs)
 
 std::string NoAnswer() { return "{\"no_answer\":true}"; }
 
+std::string DroppedConnection() { return "{\"drop\":true}"; }
+
 std::vector<Request> Journal()
 {
     std::vector<Request> requests;

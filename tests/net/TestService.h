@@ -36,6 +36,8 @@ void SetReplies(const std::string& json);
 // A reply object's JSON text.
 std::string Reply(int status, const std::string& body, int delayMs = 0);
 std::string NoAnswer();
+// A reply that closes the connection without answering, as a host where the service does not run.
+std::string DroppedConnection();
 
 std::vector<Request> Journal();
 // The requests of path whose query contains queryPart, once at least count of them arrived or timeoutMs passed.

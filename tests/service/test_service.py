@@ -9,9 +9,10 @@ line, and answers with replies that a test chooses through the control paths bel
   POST /__control/reset    forgets the journal and every reply.
   GET  /__control/journal  the journal as a JSON array.
 
-REPLY: {"status": 200, "body": "text", "delay_ms": 0, "no_answer": false}. "--replies FILE" sets replies
-in the same form at start. A reply with "no_answer" keeps
-the connection open without answering until the client gives up.
+REPLY: {"status": 200, "body": "text", "delay_ms": 0, "no_answer": false, "drop": false}. "--replies FILE"
+sets replies in the same form at start. A reply with "no_answer" keeps the connection open without answering
+until the client gives up; one with "drop" closes it at once without a word, as a host without the service
+would leave the client.
 """
 import argparse
 import json
@@ -110,6 +111,9 @@ class Handler(BaseHTTPRequestHandler):
             "headers": {name.lower(): value for name, value in self.headers.items()},
         })
         reply = state.next_reply(parts.path)
+        if reply.get("drop"):
+            self.close_connection = True
+            return
         if reply.get("no_answer"):
             time.sleep(NO_ANSWER_LIMIT_S)
             self.close_connection = True

@@ -1,0 +1,519 @@
+// Acceptance scenarios of the whole program on a freshly installed demo product: the uninstaller is
+// started the way Windows starts it, from the uninstall entry's "UninstallString", and each scenario
+// checks what its user sees: what is left of the product (after a simulated restart where the run leaves
+// work to it), which windows appeared, and what the log says where nothing else shows the outcome.
+#include "acceptance/ProductTraces.h"
+
+#include "autorun/AutorunTestSupport.h"
+#include "base/PathUtil.h"
+#include "base/Registry.h"
+#include "base/ScopedHandle.h"
+#include "base/StringUtil.h"
+#include "config/ProductConstants.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/Shortcuts.h"
+#include "net/TestService.h"
+#include "screens/ScreenDriver.h"
+#include "support/WineTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using acceptance::kInstallDir;
+using screentest::ClickAt;
+using screentest::Shot;
+using screentest::WaitUntil;
+
+constexpr wchar_t kAuthorisedPid[] = L"vezorire";
+constexpr wchar_t kCorrupted[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
+constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行,点击“确定”退出";
+constexpr DWORD kRunTimeoutMs = 120000;
+constexpr char kOptionsPath[] = "/live/intf/getUninstallOptions";
+
+// Client sizes of the screens and the centres of the buttons a user clicks, in client coordinates.
+constexpr int kRetentionHeight = 384;
+constexpr int kSurveyWidth = 542, kSurveyHeight = 384;
+constexpr int kProgressWidth = 542, kProgressHeight = 302;
+constexpr POINT kContinue = {368, kRetentionHeight - 33};
+constexpr POINT kRetentionClose = {523, 25};
+constexpr POINT kSurveyUninstall = {467, 353};
+constexpr POINT kGoodbye = {271, 241};
+
+// The retention window waits at most this long for the remote options; start-up comes on top.
+constexpr DWORD kOptionsWaitMs = 2000;
+constexpr DWORD kStartUpAllowanceMs = 4000;
+
+std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
+
+void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
+
+bool IsUninstallerName(const wchar_t* name)
+{
+    return EqualsNoCase(name, product::kUninstallerName) || EqualsNoCase(name, product::kLegacyUninstallerName);
+}
+
+// Running processes of the uninstaller, under either of its names.
+std::set<DWORD> UninstallerProcesses()
+{
+    std::set<DWORD> found;
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {sizeof(entry)};
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (IsUninstallerName(entry.szExeFile)) {
+            found.insert(entry.th32ProcessID);
+        }
+    }
+    return found;
+}
+
+bool WaitForUninstallersToEnd()
+{
+    return WaitUntil([] { return UninstallerProcesses().empty(); }, kRunTimeoutMs);
+}
+
+// The work directories ("{GUID}.tmp") in the temporary directory.
+std::set<std::wstring> WorkDirectories()
+{
+    std::set<std::wstring> dirs;
+    ForEachDirectoryEntry(
+        GetTempDirectory(),
+        [&](const std::wstring& name, DWORD attributes) {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && name.front() == L'{') {
+                dirs.insert(PathJoin(GetTempDirectory(), name));
+            }
+        },
+        L"*.tmp");
+    return dirs;
+}
+
+// Records the class of every window any uninstaller process shows while it exists.
+class UninstallerWindowWatch {
+public:
+    UninstallerWindowWatch() : thread_([this] { Run(); }) {}
+    ~UninstallerWindowWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<std::wstring> Seen()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return seen_;
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            for (DWORD id : UninstallerProcesses()) {
+                for (const screentest::SeenWindow& window : screentest::VisibleWindowsOf(id)) {
+                    std::lock_guard<std::mutex> hold(lock_);
+                    seen_.push_back(window.className);
+                }
+            }
+            Sleep(10);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<std::wstring> seen_;
+    std::thread thread_;
+};
+
+// Lets this thread's windows handle their messages for a while.
+void PumpMessagesFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+// Whether upper lies above lower in the Z order of the top-level windows.
+bool IsAbove(HWND upper, HWND lower)
+{
+    for (HWND window = GetWindow(lower, GW_HWNDPREV); window != nullptr; window = GetWindow(window, GW_HWNDPREV)) {
+        if (window == upper) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether RemoveDirectoryW removes a link to a folder that holds files, as Windows removes a junction.
+bool SystemRemovesDirectoryLinks()
+{
+    const std::wstring scratch = wintest::MakeScratchDir(L"acceptance-link-probe");
+    const std::wstring target = PathJoin(scratch, L"target");
+    const std::wstring link = PathJoin(scratch, L"link");
+    wintest::WriteTextFile(PathJoin(target, L"file.txt"), "kept");
+    return enginetest::MakeDirectoryLink(link, target) && RemoveDirectoryW(link.c_str()) && !PathExists(link);
+}
+
+class Acceptance : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testservice::Reset();
+        wintest::RemoveTree(kInstallDir);
+        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
+        enginetest::UseFreshJournal();
+        DeleteFileW(wintest::LogPath().c_str());
+        workDirsBefore_ = WorkDirectories();
+        command_ = acceptance::UninstallCommand();
+        ASSERT_FALSE(command_.empty());
+    }
+
+    void TearDown() override
+    {
+        for (DWORD id : UninstallerProcesses()) {
+            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+            TerminateProcess(process.Get(), 0);
+            WaitForSingleObject(process.Get(), 5000);
+        }
+    }
+
+    static void UsePid(const wchar_t* pid)
+    {
+        ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue, pid));
+    }
+
+    // A silent uninstall started by this signed program from an authorised channel, run to its end.
+    void RunSilently(const std::wstring& commandLine)
+    {
+        UsePid(kAuthorisedPid);
+        ASSERT_EQ(wintest::RunAndWait(commandLine + L" /S"), 0);
+        ASSERT_TRUE(WaitForUninstallersToEnd());
+    }
+
+    // Starts the uninstaller as the list of installed programs does and waits for the retention window.
+    HWND StartInteractive()
+    {
+        EXPECT_EQ(wintest::RunAndWait(command_), 0);
+        HWND main = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            main = screentest::FindMainWindow();
+            return main != nullptr && IsWindowVisible(main);
+        }));
+        process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
+        return main;
+    }
+
+    // The same, with the time until the retention window showed recorded and bounded by the remote
+    // options' wait plus start-up.
+    HWND StartInteractiveWithinTheOptionsWait()
+    {
+        const DWORD started = GetTickCount();
+        HWND main = StartInteractive();
+        const DWORD shownAfterMs = GetTickCount() - started;
+        RecordProperty("retention_window_ms", static_cast<int>(shownAfterMs));
+        EXPECT_LT(shownAfterMs, kOptionsWaitMs + kStartUpAllowanceMs);
+        return main;
+    }
+
+    // "继续卸载", then "卸载" on the survey, then "再见" on the completion page once the uninstall has ended.
+    void UninstallThroughTheScreens(HWND main, const std::wstring& shotPrefix)
+    {
+        Sleep(300);
+        EXPECT_TRUE(Shot(shotPrefix + L"-1-retention"));
+        Click(main, kContinue);
+        HWND survey = screentest::WaitForScreen(process_, kSurveyWidth, kSurveyHeight);
+        ASSERT_NE(survey, nullptr);
+        Sleep(300);
+        EXPECT_TRUE(Shot(shotPrefix + L"-2-survey"));
+        Click(survey, kSurveyUninstall);
+        HWND progress = screentest::WaitForScreen(process_, kProgressWidth, kProgressHeight);
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(WaitUntil([] { return LogHas(L"uninstall end callback"); }, kRunTimeoutMs));
+        Sleep(300);
+        EXPECT_TRUE(Shot(shotPrefix + L"-3-completion"));
+        Click(progress, kGoodbye);
+        ASSERT_TRUE(screentest::WaitForExit(process_));
+        ASSERT_TRUE(WaitForUninstallersToEnd());
+    }
+
+    // The work directories this test's runs made that still exist.
+    std::vector<std::wstring> WorkDirectoriesLeft() const
+    {
+        std::vector<std::wstring> left;
+        for (const std::wstring& dir : WorkDirectories()) {
+            if (workDirsBefore_.count(dir) == 0) {
+                left.push_back(dir);
+            }
+        }
+        return left;
+    }
+
+    static bool LogHas(const std::wstring& line)
+    {
+        return wintest::ReadLogText().find(line + L"\r\n") != std::wstring::npos;
+    }
+
+    // After the restart: nothing of the product, only the user's files in the installation directory.
+    void ExpectNothingOfTheProductLeft() const
+    {
+        EXPECT_EQ(acceptance::ProductFilesLeft(), std::vector<std::wstring>{});
+        EXPECT_EQ(acceptance::ProductRegistrationsLeft(), std::vector<std::wstring>{});
+        EXPECT_EQ(WorkDirectoriesLeft(), std::vector<std::wstring>{});
+    }
+
+    std::wstring command_;
+    std::set<std::wstring> workDirsBefore_;
+    DWORD process_ = 0;
+};
+
+TEST_F(Acceptance, ASilentUninstallFromAnAuthorisedCallerShowsNothingAndLeavesNothingAfterTheRestart)
+{
+    UninstallerWindowWatch windows;
+    wintest::DialogWatcher dialogs;
+    RunSilently(command_);
+    EXPECT_EQ(windows.Seen(), std::vector<std::wstring>{});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{});
+
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
+    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), acceptance::UserFiles());
+}
+
+TEST_F(Acceptance, AnInteractiveUninstallThroughTheScreensLeavesNothingAfterTheRestart)
+{
+    UsePid(L"acceptance-interactive");
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    UninstallThroughTheScreens(main, L"acceptance-interactive");
+
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
+}
+
+TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
+{
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, product::kUninstallKey);
+    RegDeleteValueOf(HKEY_LOCAL_MACHINE, product::kRunKey, product::kAutorunName);
+    RegDeleteValueOf(HKEY_LOCAL_MACHINE, product::kRunKey, product::kMainRunValue);
+    RegDeleteValueOf(HKEY_CURRENT_USER, product::kRunKey, product::kAutorunName);
+    const std::wstring name = product::kDefaultProductName;
+    const std::wstring desktopLink = PathJoin(CommonDesktopDir(), name + product::kLinkExtension);
+    const std::wstring programsFolder = PathJoin(CommonProgramsDir(), name);
+    DeleteFileW(desktopLink.c_str());
+    wintest::RemoveTree(programsFolder);
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+
+    UninstallerWindowWatch windows;
+    wintest::DialogWatcher dialogs;
+    ASSERT_EQ(wintest::RunAndWait(command_ + L" /K"), 0);
+    ASSERT_TRUE(WaitForUninstallersToEnd());
+    EXPECT_EQ(windows.Seen(), std::vector<std::wstring>{});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{});
+
+    const std::wstring mainExe = InDir(product::kDefaultMainExe);
+    const std::optional<autotest::LinkFields> desktop = autotest::ReadLink(desktopLink);
+    ASSERT_TRUE(desktop.has_value());
+    EXPECT_EQ(desktop->target, mainExe);
+    EXPECT_EQ(wintest::ListFilesBelow(programsFolder),
+              (std::vector<std::wstring>{name + product::kLinkExtension, L"卸载" + name + product::kLinkExtension}));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"UninstallString"),
+              InDir(product::kUninstallerName));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), std::wstring(kInstallDir));
+    // Under Wine the log-on task cannot get its trigger; the Run value stands in for it.
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kRunKey, product::kAutorunName),
+              L"\"" + InDir(product::kServiceProgram) + L"\" " + product::kAutorunArguments);
+    // Nothing was uninstalled.
+    std::vector<std::wstring> filesAfter = wintest::ListFilesBelow(kInstallDir);
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_FALSE(LogHas(L"start uninstall thread..."));
+}
+
+TEST_F(Acceptance, ASilentCallFromACallerSignedByAnotherIsRefusedAndRemovesNothing)
+{
+    UsePid(kAuthorisedPid);
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+    const std::vector<std::wstring> registrationsBefore = acceptance::ProductRegistrationsLeft();
+    const std::wstring caller = PathJoin(wintest::MakeScratchDir(L"foreign-caller"), L"launcher.exe");
+    wintest::CopyOrFail(wintest::BinFile(L"probe_foreign.exe"), caller);
+    SetEnvironmentVariableW(L"PROBE_RUN", (command_ + L" /S").c_str());
+    SetEnvironmentVariableW(L"PROBE_JOURNAL", PathJoin(PathDirectory(caller), L"journal.txt").c_str());
+
+    UninstallerWindowWatch windows;
+    wintest::DialogWatcher dialogs;
+    const int exitCode = wintest::RunAndWait(L"\"" + caller + L"\"");
+    SetEnvironmentVariableW(L"PROBE_RUN", nullptr);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_TRUE(WaitForUninstallersToEnd());
+
+    EXPECT_TRUE(LogHas(L"illegal call"));
+    EXPECT_EQ(windows.Seen(), std::vector<std::wstring>{});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{});
+    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), filesBefore);
+    EXPECT_EQ(acceptance::ProductRegistrationsLeft(), registrationsBefore);
+    EXPECT_EQ(WorkDirectoriesLeft(), std::vector<std::wstring>{});
+}
+
+TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsTheWindowForward)
+{
+    UsePid(L"acceptance-second");
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    // Another window takes the front, as when the user went on working elsewhere.
+    HWND other = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    // The copy may still be settling its own window: bring the other one forward until it stays there.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            SetForegroundWindow(other);
+            PumpMessagesFor(200);
+            return GetForegroundWindow() == other && IsAbove(other, main);
+        },
+        5000));
+
+    {
+        wintest::DialogWatcher dialogs;
+        ASSERT_EQ(wintest::RunAndWait(command_), 0);
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{kAlreadyRunning});
+    }
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(IsAbove(main, other));
+    PumpMessagesFor(300);
+    EXPECT_TRUE(Shot(L"acceptance-second-instance-retention-in-front"));
+    DestroyWindow(other);
+
+    // The first copy goes on as before: closing its window leaves the product installed.
+    const std::vector<std::wstring> filesBefore = acceptance::ProductFilesLeft();
+    Click(main, kRetentionClose);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    EXPECT_EQ(acceptance::ProductFilesLeft(), filesBefore);
+    EXPECT_FALSE(LogHas(L"start uninstall thread..."));
+}
+
+TEST_F(Acceptance, OfflineWithoutTheHttpLibraryTheScreensComeInTimeAndTheUninstallCompletes)
+{
+    UsePid(L"acceptance-offline");
+    ASSERT_TRUE(DeleteFileW(InDir(product::kHttpLibrary).c_str()));
+    // Every connection to the services ends at once without an answer, as on a machine without them.
+    testservice::SetReplies("{\"*\": " + testservice::DroppedConnection() + "}");
+
+    HWND main = StartInteractiveWithinTheOptionsWait();
+    ASSERT_NE(main, nullptr);
+
+    UninstallThroughTheScreens(main, L"acceptance-offline");
+    EXPECT_EQ(acceptance::ProductFilesLeft(), std::vector<std::wstring>{});
+    // Only the statistics reports, which do not use the HTTP library, tried to reach a service.
+    for (const testservice::Request& request : testservice::Journal()) {
+        EXPECT_EQ(request.path, "/dot") << request.path;
+    }
+}
+
+TEST_F(Acceptance, AnOptionsServiceThatNeverAnswersHoldsTheRetentionWindowBackNoLongerThanItsWait)
+{
+    UsePid(L"acceptance-silent-options");
+    testservice::SetReplies(std::string("{\"") + kOptionsPath + "\": " + testservice::NoAnswer() + "}");
+
+    HWND main = StartInteractiveWithinTheOptionsWait();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(testservice::WaitForRequests(kOptionsPath, 1, 0).size(), 1u);
+
+    // Leaving at once still ends the program, with the request unanswered, and uninstalls nothing.
+    const DWORD closing = GetTickCount();
+    Click(main, kRetentionClose);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    RecordProperty("exit_after_close_ms", static_cast<int>(GetTickCount() - closing));
+    EXPECT_FALSE(acceptance::ProductFilesLeft().empty());
+}
+
+TEST_F(Acceptance, ADamagedConfigurationEndsInTheCorruptionPromptAndRemovesNothing)
+{
+    wintest::CopyOrFail(wintest::BinFile(L"uninstall_damaged_config.exe"), InDir(product::kUninstallerName));
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+    const std::vector<std::wstring> registrationsBefore = acceptance::ProductRegistrationsLeft();
+
+    wintest::DialogWatcher dialogs;
+    ASSERT_EQ(wintest::RunAndWait(command_), 0);
+    ASSERT_TRUE(WaitForUninstallersToEnd());
+
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{kCorrupted});
+    EXPECT_TRUE(LogHas(L"init config failed, exit"));
+    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), filesBefore);
+    EXPECT_EQ(acceptance::ProductRegistrationsLeft(), registrationsBefore);
+}
+
+TEST_F(Acceptance, WithOnlyTheLegacyUninstallerNameTheUninstallRunsFromIt)
+{
+    const std::wstring legacy = InDir(product::kLegacyUninstallerName);
+    ASSERT_TRUE(MoveFileExW(InDir(product::kUninstallerName).c_str(), legacy.c_str(), MOVEFILE_REPLACE_EXISTING));
+    RunSilently(L"\"" + legacy + L"\"");
+
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
+}
+
+TEST_F(Acceptance, AMissingInstallationPathIsRecreatedFromTheMainProgramBesideTheUninstaller)
+{
+    ASSERT_TRUE(RegDeleteValueOf(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kInstallDirValue));
+    RunSilently(command_);
+
+    // The copy in its work directory learns the installation directory only from the recreated value.
+    EXPECT_TRUE(LogHas(L"start delete all files in " + std::wstring(kInstallDir)));
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
+}
+
+TEST_F(Acceptance, ASilentUninstallKeepsTheUsersFilesAndLinkTargetsAndLeavesALockedFileToTheRestart)
+{
+    const bool linksRemovable = SystemRemovesDirectoryLinks();
+    // A link in a product folder to a folder of the user's elsewhere.
+    const std::wstring linkTarget = wintest::MakeScratchDir(L"acceptance-link-target");
+    const std::wstring linkedFile = PathJoin(linkTarget, L"keep.txt");
+    wintest::WriteTextFile(linkedFile, "linked file of the user");
+    const std::wstring link = InDir(L"data\\profile-link");
+    ASSERT_TRUE(enginetest::MakeDirectoryLink(link, linkTarget));
+    // A file of a product folder that a program outside the installation (this one) keeps open.
+    const std::wstring locked = InDir(L"wallpaper\\demo.dat");
+    UniqueHandle holder(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    const std::vector<std::wstring> userFiles = acceptance::UserFiles();
+    std::vector<std::string> userContents;
+    for (const std::wstring& file : userFiles) {
+        userContents.push_back(wintest::ReadFileBytes(InDir(file)));
+    }
+
+    RunSilently(command_);
+
+    // The held file waits where it stands for the restart; the link goes at once or is scheduled where
+    // it stands; neither takes its folder elsewhere.
+    EXPECT_TRUE(wintest::IsScheduledForDeletion(locked));
+    EXPECT_TRUE(!PathExists(link) || wintest::IsScheduledForDeletion(link));
+    EXPECT_EQ(wintest::ReadFileBytes(linkedFile), "linked file of the user");
+    holder.Reset();
+
+    enginetest::SimulateRestart();
+    EXPECT_FALSE(PathExists(locked));
+    // Wine's directory links are host links that no Windows call removes; on Windows the link goes too.
+    const std::vector<std::wstring> linkLeft =
+        linksRemovable ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"data\\profile-link"};
+    EXPECT_EQ(acceptance::ProductFilesLeft(), linkLeft);
+    EXPECT_EQ(acceptance::ProductRegistrationsLeft(), std::vector<std::wstring>{});
+    EXPECT_EQ(WorkDirectoriesLeft(), std::vector<std::wstring>{});
+    EXPECT_EQ(wintest::ReadFileBytes(linkedFile), "linked file of the user");
+    for (size_t i = 0; i < userFiles.size(); ++i) {
+        EXPECT_EQ(wintest::ReadFileBytes(InDir(userFiles[i])), userContents[i]) << testing::PrintToString(userFiles[i]);
+    }
+}
+
+}  // namespace

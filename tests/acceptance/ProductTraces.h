@@ -1,0 +1,26 @@
+// What of the installed demo product a machine still holds: its files, registry keys, start at log-on,
+// driver service, shortcuts and uninstall entry, each named in a readable line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+// The product's installation directory as the demo installer lays it out.
+inline constexpr wchar_t kInstallDir[] = L"C:\\Program Files\\Kelvo Papyr";
+
+// Files and links below the installation directory other than the user's own, as relative paths; a link
+// is one entry, never entered.
+std::vector<std::wstring> ProductFilesLeft();
+// The product's registry keys and values, log-on task and Run values, driver service, shortcuts and
+// uninstall entry that still exist, one line each ("key HKLM\\...", "service darovava", ...).
+std::vector<std::wstring> ProductRegistrationsLeft();
+
+// The user's files that the demo installer writes into the installation directory, sorted.
+std::vector<std::wstring> UserFiles();
+
+// The uninstall entry's "UninstallString": how Windows starts the uninstaller.
+std::wstring UninstallCommand();
+
+}  // namespace acceptance
