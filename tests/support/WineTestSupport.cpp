@@ -11,6 +11,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <map>
 #include <fstream>
 #include <iterator>
 
@@ -191,7 +192,7 @@ bool WaitForProcessesUnder(const std::wstring& dir, DWORD timeoutMs)
     }
 }
 
-DialogWatcher::DialogWatcher() : thread_([this] { Run(); }) {}
+DialogWatcher::DialogWatcher(DWORD answerDelayMs) : answerDelayMs_(answerDelayMs), thread_([this] { Run(); }) {}
 
 DialogWatcher::~DialogWatcher()
 {
@@ -208,11 +209,16 @@ std::vector<std::wstring> DialogWatcher::Texts()
 void DialogWatcher::Run()
 {
     std::vector<HWND> answered;
+    std::map<HWND, DWORD> firstSeen;
     while (!stop_) {
         Dialogs dialogs;
         EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
         for (HWND dialog : dialogs.windows) {
             if (std::find(answered.begin(), answered.end(), dialog) != answered.end()) {
+                continue;
+            }
+            const DWORD now = GetTickCount();
+            if (now - firstSeen.emplace(dialog, now).first->second < answerDelayMs_) {
                 continue;
             }
             std::wstring text;

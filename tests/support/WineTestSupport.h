@@ -40,12 +40,14 @@ bool WaitForProcessesUnder(const std::wstring& dir, DWORD timeoutMs = 60000);
 // button, otherwise "OK", and records the texts it saw.
 class DialogWatcher {
 public:
-    DialogWatcher();
+    // answerDelayMs keeps each box open that long before it is answered, for watchers that must see it.
+    explicit DialogWatcher(DWORD answerDelayMs = 0);
     ~DialogWatcher();
     std::vector<std::wstring> Texts();
 
 private:
     void Run();
+    const DWORD answerDelayMs_;
     std::atomic<bool> stop_{false};
     std::mutex lock_;
     std::vector<std::wstring> texts_;
