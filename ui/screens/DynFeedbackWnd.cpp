@@ -2,8 +2,8 @@
 
 #include "net/Statistic.h"
 #include "ui/framework/LayerConstants.h"
-#include "ui/framework/ResourceIds.h"
 #include "ui/framework/LayerControlGroup.h"
+#include "ui/framework/ResourceIds.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"

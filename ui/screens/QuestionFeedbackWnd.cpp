@@ -1,9 +1,9 @@
 #include "ui/screens/QuestionFeedbackWnd.h"
 
 #include "ui/framework/LayerConstants.h"
-#include "ui/framework/ResourceIds.h"
 #include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/LayerImageCtrl.h"
+#include "ui/framework/ResourceIds.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"

@@ -4,10 +4,10 @@
 #include "config/ProductInfo.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/UIFont.h"
 #include "ui/screens/ContactFormCheck.h"
-#include "ui/framework/LayerLabelCtrl.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 
