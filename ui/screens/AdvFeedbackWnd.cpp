@@ -1,8 +1,9 @@
 #include "ui/screens/AdvFeedbackWnd.h"
 
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 
 namespace {
@@ -14,15 +15,15 @@ constexpr int kHeight = 360;
 
 AdvFeedbackWnd::AdvFeedbackWnd() : CBaseTipWnd(kWidth, kHeight) {}
 
-void AdvFeedbackWnd::BuildContent()
+void AdvFeedbackWnd::BuildContent(screens::CScreenBuilder& build)
 {
     CLayerControlGroup& content =
-        *screen::AddGroup(*this, *GetRootView(), kContentId, {1, 46, width_ - 2, height_ - 47}, layer::kNoColor);
-    screen::AddButton(*this, content, screen::kDecorativeId, {234, 13, 79, 84}, screen_img::kAdsDoneMark, {});
-    screen::AddLabel(*this, content, screen::kDecorativeId, {0, 120, width_, 50},
-                     {L"问题已解决，您不会再看到任何广告！", res::kFont17, screen_img::kWhite, layer::text::kHCenter});
-    screen::AddButton(*this, content, kContinueId, {186, 163, 170, 44}, screen_img::kLargeButton,
-                      {L"继续使用", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+        *build.AddGroup(*GetRootView(), kContentId, {1, 46, width_ - 2, height_ - 47}, layer::kNoColor);
+    build.AddPictureButton(content, build.NextDecorativeId(), {234, 13, 79, 84}, screens::img::kAdsDoneMark);
+    build.AddLabel(content, build.NextDecorativeId(), {0, 120, width_, 50}, L"问题已解决，您不会再看到任何广告！",
+                   {screens::kWhite, res::kFont17, layer::text::kHCenter});
+    build.AddButton(content, kContinueId, {186, 163, 170, 44}, screens::img::kLargeButton, L"继续使用",
+                    screens::kWhite, res::kFont17);
 }
 
 bool AdvFeedbackWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

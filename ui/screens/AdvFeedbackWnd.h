@@ -13,5 +13,5 @@ public:
 
 protected:
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void BuildContent() override;
+    void BuildContent(screens::CScreenBuilder& build) override;
 };

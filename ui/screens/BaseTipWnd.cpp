@@ -5,8 +5,9 @@
 #include "engine/RunProgram.h"
 #include "engine/UninstallTask.h"
 #include "net/Statistic.h"
+#include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/ResourceRegistry.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
@@ -58,27 +59,24 @@ void CBaseTipWnd::Destroy()
 
 void CBaseTipWnd::OnCreate()
 {
-    RECT peer = {};
-    if (peerWindow_ != nullptr) {
-        GetWindowRect(peerWindow_, &peer);
-    }
-    SetWindowPos(GetHWND(), nullptr, peer.left, peer.top, width_, height_, SWP_NOREDRAW | SWP_NOZORDER);
-    BuildFrame();
-    BuildContent();
+    screens::PlaceAtPeer(GetHWND(), peerWindow_, width_, height_);
+    screens::CScreenBuilder build(*this);
+    BuildFrame(build);
+    BuildContent(build);
 }
 
-void CBaseTipWnd::BuildFrame()
+void CBaseTipWnd::BuildFrame(screens::CScreenBuilder& build)
 {
     CLayerControlRootView& root = *GetRootView();
-    const screen::ControlBox whole = {0, 0, width_, height_};
-    screen::AddGroup(*this, root, screen::kDecorativeId, whole, screen_img::kWhite);
-    background_ = screen::AddImage(*this, root, kBackgroundId, whole, screen_img::kTipBackground);
-    const CImage* picture = CResourceRegistry::Instance()->GetImage(screen_img::kTipBackground);
+    const screens::Bounds whole = {0, 0, width_, height_};
+    build.AddGroup(root, build.NextDecorativeId(), whole, screens::kWhite);
+    background_ = build.AddImage(root, kBackgroundId, whole, screens::img::kTipBackground);
+    const CImage* picture = CResourceRegistry::Instance()->GetImage(screens::img::kTipBackground);
     if (picture != nullptr && height_ > picture->GetHeight()) {
         background_->SetNineGrid(&kTallNineGrid);
     }
-    screen::AddButton(*this, root, kCloseId, {width_ - 28, 16, 18, 18}, screen_img::kClose, {});
-    screen::AddButton(*this, root, kMinimiseId, {width_ - 60, 22, 20, 6}, screen_img::kMinimise, {});
+    build.AddPictureButton(root, kCloseId, {width_ - 28, 16, 18, 18}, screens::img::kClose);
+    build.AddPictureButton(root, kMinimiseId, {width_ - 60, 22, 20, 6}, screens::img::kMinimise);
 }
 
 bool CBaseTipWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

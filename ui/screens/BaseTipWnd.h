@@ -8,6 +8,10 @@
 
 class CLayerImageCtrl;
 
+namespace screens {
+class CScreenBuilder;
+}
+
 class CBaseTipWnd : public CLayerWindowBase, public IBaseWnd {
 public:
     // Ids of the common frame's controls.
@@ -36,8 +40,8 @@ protected:
     void DrawBackground(HDC dc, const RECT& client) override {}
     // The commands of the frame: close and minimise.
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    // The subclass's page over the frame.
-    virtual void BuildContent() {}
+    // The subclass's page over the frame, built with the frame's builder.
+    virtual void BuildContent(screens::CScreenBuilder& build) {}
 
     // Hides the window and tells the notify window that the tip was closed.
     void CloseTip();
@@ -52,5 +56,5 @@ protected:
     CLayerImageCtrl* background_ = nullptr;
 
 private:
-    void BuildFrame();
+    void BuildFrame(screens::CScreenBuilder& build);
 };

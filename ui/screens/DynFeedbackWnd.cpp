@@ -2,8 +2,9 @@
 
 #include "net/Statistic.h"
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
@@ -18,15 +19,15 @@ constexpr wchar_t kAutoLogIn[] = L" --autologin";
 
 DynFeedbackWnd::DynFeedbackWnd() : CBaseTipWnd(kWidth, kHeight) {}
 
-void DynFeedbackWnd::BuildContent()
+void DynFeedbackWnd::BuildContent(screens::CScreenBuilder& build)
 {
-    content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 46, width_ - 2, height_ - 47}, layer::kNoColor);
-    screen::AddImage(*this, *content_, screen::kDecorativeId, {170, 14, 200, 140}, screen_img::kBeanGift);
-    screen::AddLabel(*this, *content_, screen::kDecorativeId, {0, 172, width_ - 2, 30},
-                     {L"恭喜您！已经免费领取200壁纸豆，可用于购买付费动态壁纸。", res::kFont17, screen_img::kWhite,
-                      layer::text::kHCenter});
-    screen::AddButton(*this, *content_, kContinueId, {185, 222, 170, 44}, screen_img::kLargeButton,
-                      {L"继续使用", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    content_ = build.AddGroup(*GetRootView(), kContentId, {1, 46, width_ - 2, height_ - 47}, layer::kNoColor);
+    build.AddImage(*content_, build.NextDecorativeId(), {170, 14, 200, 140}, screens::img::kBeanGift);
+    build.AddLabel(*content_, build.NextDecorativeId(), {0, 172, width_ - 2, 30},
+                   L"恭喜您！已经免费领取200壁纸豆，可用于购买付费动态壁纸。",
+                   {screens::kWhite, res::kFont17, layer::text::kHCenter});
+    build.AddButton(*content_, kContinueId, {185, 222, 170, 44}, screens::img::kLargeButton, L"继续使用",
+                    screens::kWhite, res::kFont17);
 }
 
 bool DynFeedbackWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

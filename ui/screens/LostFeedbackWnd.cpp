@@ -1,9 +1,10 @@
 #include "ui/screens/LostFeedbackWnd.h"
 
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerControlGroup.h"
+#include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 
 namespace {
@@ -18,35 +19,35 @@ constexpr COLORREF kTextColor = 0x555555;
 
 LostFeedbackWnd::LostFeedbackWnd() : CBaseTipWnd(kWidth, kHeight) {}
 
-void LostFeedbackWnd::BuildContent()
+void LostFeedbackWnd::BuildContent(screens::CScreenBuilder& build)
 {
     CLayerControlGroup& content =
-        *screen::AddGroup(*this, *GetRootView(), kContentId, {1, 72, width_ - 2, height_ - 73}, screen_img::kWhite);
-    screen::AddButton(*this, content, screen::kDecorativeId, {20, 0, 476, 223}, screen_img::kBeanRecoverySteps, {});
+        *build.AddGroup(*GetRootView(), kContentId, {1, 72, width_ - 2, height_ - 73}, screens::kWhite);
+    build.AddPictureButton(content, build.NextDecorativeId(), {20, 0, 476, 223}, screens::img::kBeanRecoverySteps);
     // As wide as one frame of the button picture, centred where the wider button would be.
-    screen::AddButton(*this, content, kBindId, {186, height_ - 150, 170, 41}, screen_img::kLargeButton,
-                      {L"绑定手机号", res::kFont17, screen_img::kWhite, layer::text::kDefault});
-    CLayerLabelCtrl* link = screen::AddLabel(*this, content, kLinkId, {170, 80, 70, 30},
-                                             {L"", res::kFont12, kLinkColor, layer::text::kVCenter});
+    build.AddButton(content, kBindId, {186, height_ - 150, 170, 41}, screens::img::kLargeButton, L"绑定手机号",
+                    screens::kWhite, res::kFont17);
+    CLayerLabelCtrl* link =
+        build.AddLabel(content, kLinkId, {170, 80, 70, 30}, L"", {kLinkColor, res::kFont12, layer::text::kVCenter});
     link->SetClickable(1);
-    link->SetCursor(CResourceRegistry::Instance()->GetCursor(res::kHandCursor));
-    BuildDonePage();
+    link->SetCursor(screens::HandCursor());
+    BuildDonePage(build);
 }
 
 // The page after a binding: a card over a dimmed window that sends the user to log in again.
-void LostFeedbackWnd::BuildDonePage()
+void LostFeedbackWnd::BuildDonePage(screens::CScreenBuilder& build)
 {
-    donePage_ = screen::AddGroup(*this, *GetRootView(), kDonePageId, {0, 0, width_, height_}, layer::kNoColor);
-    screen::AddImage(*this, *donePage_, screen::kDecorativeId, {0, 0, width_, height_}, screen_img::kDimBackdrop);
-    screen::AddImage(*this, *donePage_, screen::kDecorativeId, {65, 60, 404, 264}, screen_img::kBindDoneCard);
-    screen::AddButton(*this, *donePage_, kDoneCloseId, {430, 80, 23, 23}, screen_img::kCardClose, {});
-    screen::AddLabel(*this, *donePage_, screen::kDecorativeId, {65, 150, 404, 34},
-                     {L"绑定完成！", res::kFont22, kTitleColor, layer::text::kHCenter | layer::text::kVCenter});
-    screen::AddLabel(*this, *donePage_, screen::kDecorativeId, {95, 194, 344, 50},
-                     {L"请使用刚才绑定的手机号登陆,如果已经\n登录请您退出后重新登录。", res::kFont18, kTextColor,
-                      layer::text::kHCenter});
-    screen::AddButton(*this, *donePage_, kLogInId, {186, 262, 170, 41}, screen_img::kLargeButton,
-                      {L"登录找回", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    donePage_ = build.AddGroup(*GetRootView(), kDonePageId, {0, 0, width_, height_}, layer::kNoColor);
+    build.AddImage(*donePage_, build.NextDecorativeId(), {0, 0, width_, height_}, screens::img::kDimBackdrop);
+    build.AddImage(*donePage_, build.NextDecorativeId(), {65, 60, 404, 264}, screens::img::kBindDoneCard);
+    build.AddPictureButton(*donePage_, kDoneCloseId, {430, 80, 23, 23}, screens::img::kCardClose);
+    build.AddLabel(*donePage_, build.NextDecorativeId(), {65, 150, 404, 34}, L"绑定完成！",
+                   {kTitleColor, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
+    build.AddLabel(*donePage_, build.NextDecorativeId(), {95, 194, 344, 50},
+                   L"请使用刚才绑定的手机号登陆,如果已经\n登录请您退出后重新登录。",
+                   {kTextColor, res::kFont18, layer::text::kHCenter});
+    build.AddButton(*donePage_, kLogInId, {186, 262, 170, 41}, screens::img::kLargeButton, L"登录找回",
+                    screens::kWhite, res::kFont17);
     donePage_->SetVisible(0, 0);
 }
 

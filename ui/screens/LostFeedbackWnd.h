@@ -20,10 +20,10 @@ public:
 
 protected:
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void BuildContent() override;
+    void BuildContent(screens::CScreenBuilder& build) override;
 
 private:
-    void BuildDonePage();
+    void BuildDonePage(screens::CScreenBuilder& build);
 
     CLayerControlGroup* donePage_ = nullptr;
 };

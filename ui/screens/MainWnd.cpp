@@ -20,16 +20,12 @@
 #include "ui/screens/QuestionFeedbackWnd.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenDecisions.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kDefaultBackgroundImage = 305;
-constexpr int kCloseImage = 301;
-constexpr int kMinimiseImage = 302;
-constexpr int kSolveImage = 323;
 
 constexpr int kSolveId = 1001;
 constexpr int kContinueId = 1003;
@@ -120,14 +116,16 @@ void CMainWnd::BuildControls()
     const int height = client.height;
 
     build.AddImage(root, build.NextDecorativeId(), {0, 0, kWidth, height},
-                   screens::SkinImageOr(product::kUninstallBgKey, kDefaultBackgroundImage));
-    build.AddLabel(root, build.NextDecorativeId(), {110, 80, kWidth, 50}, kQuestion, {0xFFFFFF, res::kFont18, 0});
-    build.AddButton(root, kCloseId, {width - 28, 16, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
-    build.AddButton(root, kMinimiseId, {width - 60, 22, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);
+                   screens::SkinImageOr(product::kUninstallBgKey, screens::img::kRetentionBackground));
+    build.AddLabel(root, build.NextDecorativeId(), {110, 80, kWidth, 50}, kQuestion,
+                   {screens::kWhite, res::kFont18, 0});
+    build.AddPictureButton(root, kCloseId, {width - 28, 16, 18, 18}, screens::img::kClose);
+    build.AddPictureButton(root, kMinimiseId, {width - 60, 22, 20, 6}, screens::img::kMinimise);
     build.AddButton(root, kContinueId, {320, height - 50, 96, 35}, screens::kNoImage, L"继续卸载", 0xFFD73E,
                     res::kFont15Bold)
         ->SetCursor(screens::HandCursor());
-    build.AddButton(root, kSolveId, {420, height - 50, 96, 35}, kSolveImage, L"解决问题", 0xFFFFFF, res::kFont15Bold)
+    build.AddButton(root, kSolveId, {420, height - 50, 96, 35}, screens::img::kPrimaryButton, L"解决问题",
+                    screens::kWhite, res::kFont15Bold)
         ->SetCursor(screens::HandCursor());
 
     const int top = problemOptions_.size() < 3 ? 179 : 182;
@@ -135,8 +133,9 @@ void CMainWnd::BuildControls()
         const int option = problemOptions_[i];
         const screens::Bounds bounds = {51 + 229 * static_cast<int>(i % 2), top + 110 * static_cast<int>(i / 2), 216,
                                         106};
-        CLayerCheckboxCtrl* box =
-            build.AddCheckbox(root, kMinimiseId + option, bounds, 307 + option, nullptr, {0, res::kFont14, 0});
+        CLayerCheckboxCtrl* box = build.AddCheckbox(root, kMinimiseId + option, bounds,
+                                                    screens::img::kFirstProblemOption + option - 1, nullptr,
+                                                    {0, res::kFont14, 0});
         if (i == 0) {
             box->SetCheck(1, 0);
             selectedProblem_ = option - 1;

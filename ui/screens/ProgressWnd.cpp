@@ -18,20 +18,14 @@
 #include "ui/framework/ResourceRegistry.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenDecisions.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
 #include <shellapi.h>
 
 namespace {
 
-constexpr int kDefaultBackgroundImage = 300;
 constexpr RECT kBackgroundCentre = {0, 100, 542, 300};
-constexpr int kTrackImage = 247;
-constexpr int kFillImage = 248;
-constexpr int kGoodbyeImage = 304;
-constexpr int kQuestionnaireIcon = 252;
-constexpr int kDeclineImage = 307;
-constexpr int kAcceptImage = 323;
 
 constexpr int kProgressBarId = 1001;
 constexpr int kRunningLabelId = 1002;
@@ -40,7 +34,6 @@ constexpr int kFarewellLabelId = 1004;
 constexpr int kDeclineId = 1005;
 constexpr int kAcceptId = 1006;
 
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kInvitationColor = 0x666666;
 constexpr int kInstallDateChars = MAX_PATH;
 
@@ -99,41 +92,46 @@ void CProgressWnd::BuildControls()
     const int height = client.height;
 
     build.AddImage(root, build.NextDecorativeId(), client,
-                   screens::SkinImageOr(product::kUninstallTopBgKey, kDefaultBackgroundImage))
+                   screens::SkinImageOr(product::kUninstallTopBgKey, screens::img::kTipBackground))
         ->SetNineGrid(&kBackgroundCentre);
     build.AddLabel(root, kRunningLabelId, {0, 165, width, 30}, L"正在卸载中，请稍后...",
-                   {kWhite, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
+                   {screens::kWhite, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
 
     CResourceRegistry& registry = *CResourceRegistry::Instance();
     auto* bar = new CLayerProgress();
     build.Place(root, bar, kProgressBarId, {61, 227, 420, 10});
     bar->SetRange(100, 0);
-    bar->SetBackground(registry.GetImage(kTrackImage), 0, 0);
-    bar->SetFill(registry.GetImage(kFillImage), 0, 0);
+    bar->SetBackground(registry.GetImage(screens::img::kProgressTrack), 0, 0);
+    bar->SetFill(registry.GetImage(screens::img::kProgressFill), 0, 0);
     bar->SetDirection(CLayerProgress::kLeftToRight, 0);
 
     build.AddLabel(root, kFarewellLabelId, {0, 165, width, 30}, L"卸载完成，期待与您再次相见！",
-                   {kWhite, res::kFont22, layer::text::kHCenter})
+                   {screens::kWhite, res::kFont22, layer::text::kHCenter})
         ->SetVisible(0, 0);
-    build.AddButton(root, kGoodbyeId, {186, 219, 170, 44}, kGoodbyeImage, L"再见", kWhite, res::kFont17)
+    build.AddButton(root, kGoodbyeId, {186, 219, 170, 44}, screens::img::kLargeButton, L"再见", screens::kWhite,
+                    res::kFont17)
         ->SetVisible(0, 0);
 
-    completionGroup_ = build.AddGroup(root, build.NextDecorativeId(), {0, 50, width, height - 50});
-    CLayerControlGroup& group = *completionGroup_;
     // The invitation's grey text sits on a white panel below the window's header.
-    group.SetBackgroundColor(kWhite, 0);
-    build.AddImage(group, build.NextDecorativeId(), {22, 45, 60, 60}, kQuestionnaireIcon);
+    completionGroup_ = build.AddGroup(root, build.NextDecorativeId(), {0, 50, width, height - 50}, screens::kWhite);
+    CLayerControlGroup& group = *completionGroup_;
+    build.AddImage(group, build.NextDecorativeId(), {22, 45, 60, 60}, screens::img::kQuestionnaireIcon);
     const screens::TextStyle invitation = {kInvitationColor, res::kFont17, layer::text::kVCenter};
     build.AddLabel(group, build.NextDecorativeId(), {90, 50, 450, 20}, L"卸载完成，是否愿意填写卸载问卷，帮助我们改进产品？",
                    invitation);
     build.AddLabel(group, build.NextDecorativeId(), {90, 76, 441, 20}, L"前1000名参与调研的用户，即可分享大额红包！",
                    invitation);
-    build.AddButton(group, kDeclineId, {292, 134, 96, 32}, kDeclineImage, L"不愿意", kWhite, res::kFont12);
-    build.AddButton(group, kAcceptId, {418, 134, 96, 32}, kAcceptImage, L"好呀好呀", kWhite, res::kFont12);
+    build.AddButton(group, kDeclineId, {292, 134, 96, 32}, screens::img::kLightButton, L"不愿意", screens::kWhite,
+                    res::kFont12);
+    build.AddButton(group, kAcceptId, {418, 134, 96, 32}, screens::img::kPrimaryButton, L"好呀好呀",
+                    screens::kWhite, res::kFont12);
     group.SetVisible(0, 0);
 }
 
-void CProgressWnd::DrawBackground(HDC dc, const RECT& client) { draw::FillRect(dc, client, kWhite, layer::kAlpha); }
+void CProgressWnd::DrawBackground(HDC dc, const RECT& client)
+{
+    draw::FillRect(dc, client, screens::kWhite, layer::kAlpha);
+}
 
 void CProgressWnd::OnUninstallStart()
 {

@@ -1,8 +1,10 @@
 #include "ui/screens/QuestionFeedbackWnd.h"
 
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerControlGroup.h"
+#include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
@@ -27,16 +29,15 @@ QuestionFeedbackWnd::~QuestionFeedbackWnd()
     Destroy();
 }
 
-void QuestionFeedbackWnd::BuildContent()
+void QuestionFeedbackWnd::BuildContent(screens::CScreenBuilder& build)
 {
     form_.CreateOwned(GetHWND(), screen_msg::kContactDone, kFormWidth, kFormHeight);
-    content_ = screen::AddGroup(*this, *GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
-    screen::AddButton(*this, *content_, screen::kDecorativeId, {232, 20, 85, 80}, screen_img::kContactDoneMark, {});
-    screen::AddLabel(*this, *content_, screen::kDecorativeId, {0, 120, width_, 50},
-                     {L"提交成功！稍后会有客服专员联系您，请注意查收消息。", res::kFont17, kGrey,
-                      layer::text::kHCenter});
-    screen::AddButton(*this, *content_, kOkId, {186, 180, 170, 41}, screen_img::kLargeButton,
-                      {L"好的", res::kFont17, screen_img::kWhite, layer::text::kDefault});
+    content_ = build.AddGroup(*GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
+    build.AddPictureButton(*content_, build.NextDecorativeId(), {232, 20, 85, 80}, screens::img::kContactDoneMark);
+    build.AddLabel(*content_, build.NextDecorativeId(), {0, 120, width_, 50},
+                   L"提交成功！稍后会有客服专员联系您，请注意查收消息。", {kGrey, res::kFont17, layer::text::kHCenter});
+    build.AddButton(*content_, kOkId, {186, 180, 170, 41}, screens::img::kLargeButton, L"好的", screens::kWhite,
+                    res::kFont17);
     content_->SetVisible(0, 0);
 }
 

@@ -20,7 +20,7 @@ public:
 protected:
     void OnDestroy() override;
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void BuildContent() override;
+    void BuildContent(screens::CScreenBuilder& build) override;
 
 private:
     // Keeps the form at this window's top-left corner plus one pixel each way while the window shows the

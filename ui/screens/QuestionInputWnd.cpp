@@ -4,10 +4,11 @@
 #include "config/ProductInfo.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/UIFont.h"
 #include "ui/screens/ContactFormCheck.h"
-#include "ui/screens/ScreenControls.h"
+#include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 
 #include <cstdlib>
@@ -57,22 +58,20 @@ void QuestionInputWnd::OnCreate()
 
 void QuestionInputWnd::BuildControls()
 {
+    screens::CScreenBuilder build(*this);
     CLayerControlRootView& root = *GetRootView();
-    RECT client = {};
-    GetClientRect(GetHWND(), &client);
-    const int width = client.right;
-    screen::AddImage(*this, root, screen::kDecorativeId, {0, 0, width, client.bottom},
-                     GetSkinImageId(product::kUninstallFeedbackBgKey));
-    const screen::ControlText noText = {L"", 0, 0, 0};
-    screen::AddButton(*this, root, kPhoneAreaId, {130, 155, 278, 40}, -1, noText);
-    screen::AddButton(*this, root, kWeixinAreaId, {130, 210, 278, 40}, -1, noText);
-    screen::AddButton(*this, root, kEmailAreaId, {130, 265, 278, 40}, -1, noText);
-    screen::AddButton(*this, root, kQqAreaId, {130, 320, 278, 40}, -1, noText);
-    screen::AddLabel(*this, root, kHintId, {130, 370, 300, 20}, {L"", res::kFont12, kRed, 0})->SetVisible(0, 0);
-    screen::AddButton(*this, root, kSubmitId, {186, 401, 170, 44}, screen_img::kLargeButton,
-                      {L"提交", res::kFont17, screen_img::kWhite, layer::text::kDefault});
-    screen::AddButton(*this, root, kCloseId, {width - 28, 16, 18, 18}, screen_img::kClose, {});
-    screen::AddButton(*this, root, kMinimiseId, {width - 60, 22, 20, 6}, screen_img::kMinimise, {});
+    const screens::Bounds client = build.ClientBounds();
+    const int width = client.width;
+    build.AddImage(root, build.NextDecorativeId(), client, GetSkinImageId(product::kUninstallFeedbackBgKey));
+    build.AddPictureButton(root, kPhoneAreaId, {130, 155, 278, 40}, screens::kNoImage);
+    build.AddPictureButton(root, kWeixinAreaId, {130, 210, 278, 40}, screens::kNoImage);
+    build.AddPictureButton(root, kEmailAreaId, {130, 265, 278, 40}, screens::kNoImage);
+    build.AddPictureButton(root, kQqAreaId, {130, 320, 278, 40}, screens::kNoImage);
+    build.AddLabel(root, kHintId, {130, 370, 300, 20}, L"", {kRed, res::kFont12, 0})->SetVisible(0, 0);
+    build.AddButton(root, kSubmitId, {186, 401, 170, 44}, screens::img::kLargeButton, L"提交", screens::kWhite,
+                    res::kFont17);
+    build.AddPictureButton(root, kCloseId, {width - 28, 16, 18, 18}, screens::img::kClose);
+    build.AddPictureButton(root, kMinimiseId, {width - 60, 22, 20, 6}, screens::img::kMinimise);
 }
 
 void QuestionInputWnd::CreateEdits()
@@ -109,7 +108,7 @@ void QuestionInputWnd::OnDestroy()
 
 void QuestionInputWnd::DrawBackground(HDC dc, const RECT& client)
 {
-    draw::FillRect(dc, client, screen_img::kWhite, layer::kAlpha);
+    draw::FillRect(dc, client, screens::kWhite, layer::kAlpha);
 }
 
 bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

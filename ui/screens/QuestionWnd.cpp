@@ -11,6 +11,7 @@
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/UIFont.h"
 #include "ui/screens/ScreenBuilder.h"
+#include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
 #include <vector>
@@ -20,15 +21,8 @@ namespace {
 using screens::Bounds;
 using screens::TextStyle;
 
-constexpr int kDefaultBackgroundImage = 254;
 constexpr RECT kBackgroundCentre = {120, 203, 120, 203};
-constexpr int kCloseImage = 301;
-constexpr int kMinimiseImage = 302;
-constexpr int kReasonImage = 245;
-constexpr int kFrameImage = 246;
 constexpr RECT kFrameCentre = {3, 10, 7, 20};
-constexpr int kCancelImage = 255;
-constexpr int kUninstallImage = 323;
 
 constexpr int kCancelId = 1009;
 constexpr int kUninstallId = 1010;
@@ -108,22 +102,24 @@ void CQuestionWnd::BuildControls()
     const int width = client.width;
 
     build.AddImage(root, build.NextDecorativeId(), client,
-                   screens::SkinImageOr(product::kUninstallQuestionBgKey, kDefaultBackgroundImage))
+                   screens::SkinImageOr(product::kUninstallQuestionBgKey, screens::img::kSurveyBackground))
         ->SetNineGrid(&kBackgroundCentre);
-    build.AddButton(root, kCloseId, {width - 28, 10, 18, 18}, kCloseImage, nullptr, 0, res::kFont14);
-    build.AddButton(root, kMinimiseId, {width - 60, 16, 20, 6}, kMinimiseImage, nullptr, 0, res::kFont14);
+    build.AddPictureButton(root, kCloseId, {width - 28, 10, 18, 18}, screens::img::kClose);
+    build.AddPictureButton(root, kMinimiseId, {width - 60, 16, 20, 6}, screens::img::kMinimise);
     build.AddLabel(root, build.NextDecorativeId(), {24, 78, 450, 20}, kTitle, {kTitleColor, res::kFont17, 0});
     for (const Reason& reason : kReasons) {
-        build.AddCheckbox(root, reason.id, reason.bounds, kReasonImage, reason.text,
+        build.AddCheckbox(root, reason.id, reason.bounds, screens::img::kSurveyCheck, reason.text,
                           {0x666666, res::kFont14, layer::text::kLeftDefault})
             ->SetAutoToggle(1);
     }
-    CLayerImageCtrl* frame = build.AddImage(root, build.NextDecorativeId(), kFrameBounds, kFrameImage);
+    CLayerImageCtrl* frame =
+        build.AddImage(root, build.NextDecorativeId(), kFrameBounds, screens::img::kSuggestionFrame);
     frame->SetNineGrid(&kFrameCentre);
     // A click on the frame reaches the window, which brings back a box that hid itself while empty.
     frame->SetDragThrough(0);
-    build.AddButton(root, kCancelId, {312, 337, 96, 32}, kCancelImage, nullptr, 0xFFD73E, res::kFont14);
-    build.AddButton(root, kUninstallId, {419, 337, 96, 32}, kUninstallImage, L"卸载", 0xFFFFFF, res::kFont14);
+    build.AddPictureButton(root, kCancelId, {312, 337, 96, 32}, screens::img::kSurveyCancelButton);
+    build.AddButton(root, kUninstallId, {419, 337, 96, 32}, screens::img::kPrimaryButton, L"卸载", screens::kWhite,
+                    res::kFont14);
 }
 
 void CQuestionWnd::CreateSuggestionBox()
@@ -148,7 +144,10 @@ void CQuestionWnd::OnLButtonDown(UINT flags, int x, int y)
     SetFocus(suggestionBox_.GetHwnd());
 }
 
-void CQuestionWnd::DrawBackground(HDC dc, const RECT& client) { draw::FillRect(dc, client, 0xFFFFFF, layer::kAlpha); }
+void CQuestionWnd::DrawBackground(HDC dc, const RECT& client)
+{
+    draw::FillRect(dc, client, screens::kWhite, layer::kAlpha);
+}
 
 bool CQuestionWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {

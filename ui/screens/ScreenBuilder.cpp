@@ -61,12 +61,19 @@ CLayerLabelCtrl* CScreenBuilder::AddLabel(CLayerControlGroup& parent, int id, co
 CLayerButtonCtrl* CScreenBuilder::AddButton(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
                                             const wchar_t* text, COLORREF color, int fontId)
 {
+    CLayerButtonCtrl* button = AddPictureButton(parent, id, bounds, imageId);
+    SetCaption(*button, text, color, fontId);
+    return button;
+}
+
+CLayerButtonCtrl* CScreenBuilder::AddPictureButton(CLayerControlGroup& parent, int id, const Bounds& bounds,
+                                                   int imageId)
+{
     auto* button = new CLayerButtonCtrl();
     Place(parent, button, id, bounds);
     if (imageId != kNoImage) {
         button->SetImage(Registry().GetImage(imageId));
     }
-    SetCaption(*button, text, color, fontId);
     return button;
 }
 
@@ -81,10 +88,12 @@ CLayerCheckboxCtrl* CScreenBuilder::AddCheckbox(CLayerControlGroup& parent, int 
     return box;
 }
 
-CLayerControlGroup* CScreenBuilder::AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds)
+CLayerControlGroup* CScreenBuilder::AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds,
+                                             COLORREF background)
 {
     auto* group = new CLayerControlGroup();
     Place(parent, group, id, bounds);
+    group->SetBackgroundColor(background, 0);
     return group;
 }
 

@@ -1,6 +1,6 @@
 // Builds a screen's control tree (each control created with its id and rectangle, styled from the
 // resource registry and added to its group; decorative controls get ids from a counter from 2000), and
-// the placing and skin choices the screens share.
+// the placing, skin choices and caption white the screens share.
 #pragma once
 
 #include "ui/framework/ILayerWindow.h"
@@ -31,6 +31,9 @@ struct TextStyle {
 // No picture for a button.
 inline constexpr int kNoImage = -1;
 
+// The white of the screens' captions and panels.
+inline constexpr COLORREF kWhite = 0xFFFFFF;
+
 class CScreenBuilder {
 public:
     explicit CScreenBuilder(ILayerWindow& window) : window_(window) {}
@@ -47,9 +50,12 @@ public:
     // A button of a 3-frame strip (or none) with an optional caption in the control's default format.
     CLayerButtonCtrl* AddButton(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
                                 const wchar_t* text, COLORREF color, int fontId);
+    // A button drawn by its picture alone, without caption (kNoImage: an invisible click area).
+    CLayerButtonCtrl* AddPictureButton(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId);
     CLayerCheckboxCtrl* AddCheckbox(CLayerControlGroup& parent, int id, const Bounds& bounds, int imageId,
                                     const wchar_t* text, const TextStyle& style);
-    CLayerControlGroup* AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds);
+    // A group over a background colour (layer::kNoColor: none).
+    CLayerControlGroup* AddGroup(CLayerControlGroup& parent, int id, const Bounds& bounds, COLORREF background);
     // Creates any control at its rectangle and adds it to the group.
     void Place(CLayerControlGroup& parent, CLayerControlBase* control, int id, const Bounds& bounds);
 
