@@ -17,7 +17,6 @@
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,28 +56,9 @@ std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, 
 
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
-bool IsUninstallerName(const wchar_t* name)
-{
-    return EqualsNoCase(name, product::kUninstallerName) || EqualsNoCase(name, product::kLegacyUninstallerName);
-}
-
-// Running processes of the uninstaller, under either of its names.
-std::set<DWORD> UninstallerProcesses()
-{
-    std::set<DWORD> found;
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (IsUninstallerName(entry.szExeFile)) {
-            found.insert(entry.th32ProcessID);
-        }
-    }
-    return found;
-}
-
 bool WaitForUninstallersToEnd()
 {
-    return WaitUntil([] { return UninstallerProcesses().empty(); }, kRunTimeoutMs);
+    return WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kRunTimeoutMs);
 }
 
 // The work directories ("{GUID}.tmp") in the temporary directory.
@@ -115,7 +95,7 @@ private:
     void Run()
     {
         while (!stop_) {
-            for (DWORD id : UninstallerProcesses()) {
+            for (DWORD id : enginetest::UninstallerProcesses()) {
                 for (const screentest::SeenWindow& window : screentest::VisibleWindowsOf(id)) {
                     std::lock_guard<std::mutex> hold(lock_);
                     seen_.push_back(window.className);
@@ -165,27 +145,17 @@ bool SystemRemovesDirectoryLinks()
     return enginetest::MakeDirectoryLink(link, target) && RemoveDirectoryW(link.c_str()) && !PathExists(link);
 }
 
-class Acceptance : public testing::Test {
+class Acceptance : public enginetest::DemoInstallation {
 protected:
+    Acceptance() : DemoInstallation(kInstallDir) {}
+
     void SetUp() override
     {
         testservice::Reset();
-        wintest::RemoveTree(kInstallDir);
-        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
-        enginetest::UseFreshJournal();
-        DeleteFileW(wintest::LogPath().c_str());
+        DemoInstallation::SetUp();
         workDirsBefore_ = WorkDirectories();
         command_ = acceptance::UninstallCommand();
         ASSERT_FALSE(command_.empty());
-    }
-
-    void TearDown() override
-    {
-        for (DWORD id : UninstallerProcesses()) {
-            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-            TerminateProcess(process.Get(), 0);
-            WaitForSingleObject(process.Get(), 5000);
-        }
     }
 
     static void UsePid(const wchar_t* pid)

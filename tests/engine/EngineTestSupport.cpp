@@ -10,6 +10,7 @@
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <cwctype>
 #include <sstream>
@@ -206,8 +207,34 @@ void DemoInstallation::SetUp()
     DeleteFileW(wintest::LogPath().c_str());
 }
 
+std::set<DWORD> UninstallerProcesses()
+{
+    std::set<DWORD> found;
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {sizeof(entry)};
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (EqualsNoCase(entry.szExeFile, product::kUninstallerName) ||
+            EqualsNoCase(entry.szExeFile, product::kLegacyUninstallerName)) {
+            found.insert(entry.th32ProcessID);
+        }
+    }
+    return found;
+}
+
+void EndUninstallers()
+{
+    for (DWORD id : UninstallerProcesses()) {
+        UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+        if (process) {
+            TerminateProcess(process.Get(), 1);
+            WaitForSingleObject(process.Get(), 5000);
+        }
+    }
+}
+
 void DemoInstallation::TearDown()
 {
+    EndUninstallers();
     for (UniqueHandle& process : started_) {
         if (IsRunning(process)) {
             TerminateProcess(process.Get(), 0);

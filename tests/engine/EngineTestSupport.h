@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ std::vector<std::wstring> LogLines();
 
 // A fresh installation of the demo product in installDir for each test, a fresh journal and log,
 // and the product's programs a test starts, ended after it.
+// Running processes of the uninstaller, under either of its names.
+std::set<DWORD> UninstallerProcesses();
+// Ends every running uninstaller, so that a test that failed half-way leaves none over the installation.
+void EndUninstallers();
+
 class DemoInstallation : public testing::Test {
 protected:
     explicit DemoInstallation(std::wstring installDir) : installDir_(std::move(installDir)) {}

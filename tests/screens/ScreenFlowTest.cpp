@@ -13,7 +13,6 @@
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <set>
@@ -91,46 +90,18 @@ std::wstring LateEveningDaysAgo(int days)
     return FormatString(L"%04d-%02d-%02d 23:59:59", time.wYear, time.wMonth, time.wDay);
 }
 
-// Processes whose executable is named Uninstall.exe.
-std::set<DWORD> UninstallerProcesses()
-{
-    std::set<DWORD> found;
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (EqualsNoCase(entry.szExeFile, product::kUninstallerName)) {
-            found.insert(entry.th32ProcessID);
-        }
-    }
-    return found;
-}
-
-class ScreenFlowTest : public testing::Test {
+class ScreenFlowTest : public enginetest::DemoInstallation {
 protected:
+    ScreenFlowTest() : DemoInstallation(kInstallDir) {}
+
     void SetUp() override
     {
         testservice::Reset();
-        wintest::RemoveTree(kInstallDir);
-        ASSERT_TRUE(enginetest::InstallDemoProduct(kInstallDir));
-        enginetest::UseFreshJournal();
+        DemoInstallation::SetUp();
         installDate_ = LateEveningDaysAgo(10);
         ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kInstallDateValue, installDate_));
         RegDeleteKeyW(HKEY_CURRENT_USER, product::kProductEverKey);
-        DeleteFileW(wintest::LogPath().c_str());
         UsePid(L"screens-e2e");
-    }
-
-    // A test that failed half-way may leave its uninstaller running over the installation; the next
-    // test must start from a clean slate.
-    void TearDown() override
-    {
-        for (DWORD id : UninstallerProcesses()) {
-            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-            if (process) {
-                TerminateProcess(process.Get(), 1);
-                WaitForSingleObject(process.Get(), 5000);
-            }
-        }
     }
 
     void UsePid(const std::wstring& pid)
@@ -506,7 +477,7 @@ TEST_F(ScreenFlowTest, ASilentUninstallShowsNoWindowAndRunsToItsEnd)
     bool sawHiddenMainWindow = false;
     const bool ended = WaitUntil(
         [&] {
-            const std::set<DWORD> running = UninstallerProcesses();
+            const std::set<DWORD> running = enginetest::UninstallerProcesses();
             for (DWORD id : running) {
                 for (const screentest::SeenWindow& seen : screentest::VisibleWindowsOf(id)) {
                     shown.push_back(seen.className);
