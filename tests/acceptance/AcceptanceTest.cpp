@@ -343,12 +343,14 @@ TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsThe
     HWND other = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
-    // The copy may still be settling its own window: bring the other one forward until it stays there.
+    // The copy may still be settling its own window: raise the other one until it stays above. Whether
+    // Wine also hands this process the foreground varies with timing; the z-order is what the user sees.
     ASSERT_TRUE(WaitUntil(
         [&] {
+            SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             SetForegroundWindow(other);
             PumpMessagesFor(200);
-            return GetForegroundWindow() == other && IsAbove(other, main);
+            return IsAbove(other, main);
         },
         5000));
 
