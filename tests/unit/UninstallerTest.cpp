@@ -31,8 +31,8 @@ public:
     void OnUninstallEnd() override { Record(L"end"); }
     void OnRealInstallEnd() override
     {
-        realEndThread = GetCurrentThreadId();
         Record(L"real end");
+        realEndThread = GetCurrentThreadId();
     }
 
     std::vector<std::wstring> Events()
@@ -49,6 +49,15 @@ public:
             }
         }
         return true;
+    }
+
+    // The last notification comes on the worker just after the pass logged its end; waits for it.
+    bool WaitForRealEnd()
+    {
+        for (int tries = 0; tries < 250 && realEndThread == 0; ++tries) {
+            Sleep(20);
+        }
+        return realEndThread != 0;
     }
 
     std::function<void(int)> onProgress;
@@ -126,6 +135,7 @@ TEST_F(UninstallerDriver, OnePassNotifiesTheWindowInOrderOnTheUIThreadAndEndsOnT
     RecordingCallback callback;
     engine_.StartUninstall(&callback);
     ASSERT_TRUE(PumpUntilPassEnds());
+    ASSERT_TRUE(callback.WaitForRealEnd());
     EXPECT_EQ(callback.Events(), kProgressOfAnEmptyInstallation);
     EXPECT_TRUE(callback.AllOnThread(GetCurrentThreadId()));
     EXPECT_NE(callback.realEndThread, GetCurrentThreadId());
@@ -178,7 +188,7 @@ TEST_F(UninstallerDriver, ASecondStartDuringThePassOnlyReplacesTheCallback)
     };
     engine_.StartUninstall(&first);
     ASSERT_TRUE(PumpUntilPassEnds());
-    Sleep(200);
+    ASSERT_TRUE(second.WaitForRealEnd());
     EXPECT_EQ(first.Events(), (std::vector<std::wstring>{L"start", L"1", L"4"}));
     EXPECT_EQ(second.Events(), (std::vector<std::wstring>{L"5", L"6", L"7", L"8", L"9", L"97", L"98", L"99", L"end",
                                                           L"real end"}));
