@@ -32,15 +32,6 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM param)
     return TRUE;
 }
 
-void SendMouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-    Sleep(kInputPauseMs);
-}
-
 void SendKey(WORD key, WORD scan, DWORD flags)
 {
     INPUT input = {};
@@ -110,10 +101,7 @@ void ClickAt(HWND window, int x, int y)
 {
     POINT point = {x, y};
     ClientToScreen(window, &point);
-    SetCursorPos(point.x, point.y);
-    Sleep(kInputPauseMs);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    uitest::ClickAt(point.x, point.y);
     Sleep(200);
 }
 

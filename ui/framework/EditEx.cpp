@@ -16,7 +16,12 @@ CWndClassInfo& CEditEx::GetWndClassInfo()
 
 HWND CEditEx::Create(HWND parent, const RECT& rect, UINT id, DWORD extraStyle)
 {
-    return CWindowImplBase::Create(parent, &rect, nullptr, kChildTraits.style | extraStyle, kChildTraits.exStyle, id);
+    return CreateWithStyle(parent, rect, id, kChildTraits.style | extraStyle);
+}
+
+HWND CEditEx::CreateWithStyle(HWND parent, const RECT& rect, UINT id, DWORD style)
+{
+    return CWindowImplBase::Create(parent, &rect, nullptr, style, kChildTraits.exStyle, id);
 }
 
 bool CEditEx::ShouldPaintCue() const

@@ -16,6 +16,8 @@ public:
 
     // A child of parent with the traits' style plus extra style bits (ES_... flags).
     HWND Create(HWND parent, const RECT& rect, UINT id, DWORD extraStyle = 0);
+    // A child of parent with exactly this window style (one that starts hidden, for example).
+    HWND CreateWithStyle(HWND parent, const RECT& rect, UINT id, DWORD style);
 
     void SetCueText(const std::wstring& text) { cueText_ = text; }
     const std::wstring& GetCueText() const { return cueText_; }

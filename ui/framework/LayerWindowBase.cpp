@@ -60,6 +60,29 @@ HWND CLayerWindowBase::CreateScreen()
     return Create(nullptr, nullptr, nullptr, traits_.style, traits_.exStyle);
 }
 
+bool CLayerWindowBase::ShowScreen()
+{
+    if (!IsWindow() && CreateScreen() == nullptr) {
+        return false;
+    }
+    ShowWindow(GetHwnd(), SW_SHOWNORMAL);
+    return true;
+}
+
+void CLayerWindowBase::HideScreen()
+{
+    if (IsWindow()) {
+        ShowWindow(GetHwnd(), SW_HIDE);
+    }
+}
+
+void CLayerWindowBase::DestroyScreen()
+{
+    if (IsWindow()) {
+        DestroyWindow(GetHwnd());
+    }
+}
+
 bool CLayerWindowBase::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (DispatchLayerMessage(message, wParam, lParam, result)) {

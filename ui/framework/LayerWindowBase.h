@@ -24,6 +24,11 @@ public:
 
     // Creates the window with the traits' styles: top-level, no owner, default position, no title.
     HWND CreateScreen();
+    // Creates the window when it does not exist yet and shows it normally; false when it cannot be made.
+    bool ShowScreen();
+    // Hides or destroys the window when it exists.
+    void HideScreen();
+    void DestroyScreen();
     const CWinTraits& GetTraits() const { return traits_; }
     bool IsLayered() const { return (traits_.exStyle & WS_EX_LAYERED) != 0; }
     CLayerControlRootView* GetRootView() const { return root_.get(); }

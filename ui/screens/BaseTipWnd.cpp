@@ -36,26 +36,13 @@ CBaseTipWnd::~CBaseTipWnd()
 
 void CBaseTipWnd::Show()
 {
-    if (!IsWindow()) {
-        CreateScreen();
-    }
-    ShowWindow(GetHWND(), SW_SHOWNORMAL);
+    ShowScreen();
     CStatistic::Instance()->Report(kShownAction, nullptr, false);
 }
 
-void CBaseTipWnd::Hide()
-{
-    if (IsWindow()) {
-        ShowWindow(GetHWND(), SW_HIDE);
-    }
-}
+void CBaseTipWnd::Hide() { HideScreen(); }
 
-void CBaseTipWnd::Destroy()
-{
-    if (IsWindow()) {
-        DestroyWindow(GetHWND());
-    }
-}
+void CBaseTipWnd::Destroy() { DestroyScreen(); }
 
 void CBaseTipWnd::OnCreate()
 {

@@ -266,7 +266,7 @@ void CMainWnd::SolveProblem()
     }
     Report(problem.solveAction);
 
-    ShowWindow(GetHWND(), SW_HIDE);
+    HideScreen();
     tipWindow_->SetNotifyWindow(GetHWND());
     tipWindow_->SetPeerWindow(GetHWND());
     tipWindow_->Show();
@@ -276,7 +276,7 @@ void CMainWnd::SolveProblem()
 void CMainWnd::ContinueUninstall()
 {
     Report(L"continue_uninstall");
-    ShowWindow(GetHWND(), SW_HIDE);
+    HideScreen();
     survey_.SetPeerWindow(GetHWND());
     survey_.Show();
     screenState_ = kSurvey;
@@ -284,7 +284,7 @@ void CMainWnd::ContinueUninstall()
 
 void CMainWnd::OnClose()
 {
-    ShowWindow(GetHWND(), SW_HIDE);
+    HideScreen();
     CUninstallConfig::Instance()->CancelRequest();
     InstanceMutex().ReleaseAll();
     Log(L"CMainWnd::OnClose");

@@ -39,13 +39,6 @@ constexpr int kInstallDateChars = MAX_PATH;
 
 bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
 
-std::wstring LocalTimeText()
-{
-    SYSTEMTIME now = {};
-    GetLocalTime(&now);
-    return screens::FormatDateTime(now);
-}
-
 }  // namespace
 
 CProgressWnd::CProgressWnd() : CLayerWindowBase(kLayeredScreenTraits) {}
@@ -55,27 +48,14 @@ CProgressWnd::~CProgressWnd() { Destroy(); }
 void CProgressWnd::Show()
 {
     if (!IsSilent()) {
-        if (!IsWindow()) {
-            CreateScreen();
-        }
-        ShowWindow(GetHWND(), SW_SHOWNORMAL);
+        ShowScreen();
     }
     UninstallTask().StartUninstall(this);
 }
 
-void CProgressWnd::Hide()
-{
-    if (IsWindow()) {
-        ShowWindow(GetHWND(), SW_HIDE);
-    }
-}
+void CProgressWnd::Hide() { HideScreen(); }
 
-void CProgressWnd::Destroy()
-{
-    if (IsWindow()) {
-        DestroyWindow(GetHWND());
-    }
-}
+void CProgressWnd::Destroy() { DestroyScreen(); }
 
 void CProgressWnd::OnCreate()
 {
@@ -176,10 +156,12 @@ void CProgressWnd::OnRealInstallEnd()
 
 void CProgressWnd::ReportEnd()
 {
-    RegWriteString(HKEY_CURRENT_USER, product::kProductEverKey, product::kUninstallDateValue, LocalTimeText());
-    SYSTEMTIME today = {};
-    GetLocalTime(&today);
-    const int days = screens::DaysInstalled(installDate_, today);
+    // One reading of the clock for the recorded date and the days installed.
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    RegWriteString(HKEY_CURRENT_USER, product::kProductEverKey, product::kUninstallDateValue,
+                   screens::FormatDateTime(now));
+    const int days = screens::DaysInstalled(installDate_, now);
     CStatistic::Instance()->Report(L"uninstall_2", screens::UninstallEndExtra(days, installDate_).c_str(), false);
 }
 

@@ -88,7 +88,7 @@ void QuestionInputWnd::CreateEdits()
         {&qq_, {180, 342, 365, 365}, kTextLimit},
     };
     for (const EditPlace& place : places) {
-        HWND edit = place.edit->CWindowImplBase::Create(GetHWND(), &place.rect, nullptr, kEditStyle, 0, kEditId);
+        HWND edit = place.edit->CreateWithStyle(GetHWND(), place.rect, kEditId, kEditStyle);
         if (edit == nullptr) {
             continue;
         }

@@ -66,24 +66,14 @@ void CQuestionWnd::Show()
         screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 1);
         return;
     }
-    if (!IsWindow() && CreateScreen() == nullptr) {
-        return;
-    }
-    ShowWindow(GetHWND(), SW_SHOWNORMAL);
+    ShowScreen();
 }
 
-void CQuestionWnd::Hide()
-{
-    if (IsWindow()) {
-        ShowWindow(GetHWND(), SW_HIDE);
-    }
-}
+void CQuestionWnd::Hide() { HideScreen(); }
 
 void CQuestionWnd::Destroy()
 {
-    if (IsWindow()) {
-        DestroyWindow(GetHWND());
-    }
+    DestroyScreen();
     reasonPost_.reset();
 }
 
