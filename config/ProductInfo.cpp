@@ -5,6 +5,7 @@
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 #include "crypto/StringCipher.h"
+#include "startup/SmartLogger.h"
 
 #include <cJSON.h>
 #include <windows.h>
@@ -24,6 +25,9 @@ constexpr ImageDefault kImageDefaults[] = {
     {product::kSetBgKey, 243},               {product::kTitlePicKey, 236},
 };
 
+// A larger identity file is refused: the real one is a few hundred bytes.
+constexpr DWORD kMaxIdentityFileBytes = 1024 * 1024;
+
 // What an identity file that is missing or cannot be read stands for.
 constexpr char kEmptyJson[] = "{}";
 
@@ -32,21 +36,25 @@ struct JsonDeleter {
 };
 using UniqueJson = std::unique_ptr<cJSON, JsonDeleter>;
 
-// The whole file, or nothing when it cannot be opened or read in full.
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
+// The whole file, or nothing when it cannot be opened or read in full or is larger than maxBytes.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, DWORD maxBytes)
 {
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         return false;
     }
-    const DWORD size = GetFileSize(file.Get(), nullptr);
-    if (size == INVALID_FILE_SIZE) {
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size)) {
         return false;
     }
-    bytes.assign(size, '\0');
+    if (size.QuadPart > maxBytes) {
+        Log(L"identity file %s refused: %I64d bytes, more than %lu", path.c_str(), size.QuadPart, maxBytes);
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
     DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), size, &read, nullptr) && read < size) {
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read < bytes.size()) {
         return false;
     }
     bytes.resize(read);
@@ -57,7 +65,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes)
 std::string ReadIdentityJson(const std::wstring& exePath)
 {
     std::string content;
-    if (!ReadWholeFile(IdentityFilePath(exePath), content)) {
+    if (!ReadWholeFile(IdentityFilePath(exePath), content, kMaxIdentityFileBytes)) {
         return kEmptyJson;
     }
     return ToUtf8(DecryptString(FromUtf8(content), product::kIdentityKey));

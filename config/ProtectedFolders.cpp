@@ -12,6 +12,9 @@
 
 namespace {
 
+// The user's Downloads folder, which has no CSIDL.
+constexpr GUID kDownloadsFolderId = {0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+
 constexpr wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 std::wstring WithoutTrailingSeparators(std::wstring path)
@@ -45,6 +48,18 @@ std::wstring FolderPath(int csidl)
     return Normalized(path);
 }
 
+std::wstring KnownFolderPath(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, &path)) || path == nullptr) {
+        CoTaskMemFree(path);
+        return std::wstring();
+    }
+    const std::wstring normalized = Normalized(path);
+    CoTaskMemFree(path);
+    return normalized;
+}
+
 std::wstring EnvironmentFolder(const wchar_t* name)
 {
     wchar_t value[MAX_PATH] = {};
@@ -74,6 +89,25 @@ bool IsBelowOrSame(const std::wstring& path, const std::wstring& folder)
     return path.size() == folder.size() || path[folder.size()] == L'\\' || folder.back() == L'\\';
 }
 
+// The user's own folders and the shared program folders: neither they nor any folder above them is an
+// installation directory.
+std::vector<std::wstring> KeptFolders()
+{
+    return {FolderPath(CSIDL_PERSONAL),
+            FolderPath(CSIDL_DESKTOPDIRECTORY),
+            KnownFolderPath(kDownloadsFolderId),
+            FolderPath(CSIDL_MYPICTURES),
+            FolderPath(CSIDL_MYMUSIC),
+            FolderPath(CSIDL_MYVIDEO),
+            FolderPath(CSIDL_PROGRAM_FILES_COMMON),
+            FolderPath(CSIDL_PROGRAM_FILES_COMMONX86),
+            FolderPath(CSIDL_PROGRAM_FILES),
+            FolderPath(CSIDL_PROGRAM_FILESX86),
+            EnvironmentFolder(L"ProgramW6432"),
+            FolderPath(CSIDL_COMMON_APPDATA),
+            FolderPath(CSIDL_PROFILE)};
+}
+
 bool IsRoot(const std::wstring& path)
 {
     return PathIsRootW(path.c_str()) || (path.size() == 2 && path[1] == L':');
@@ -90,11 +124,8 @@ bool IsProtectedFolder(const std::wstring& dir)
     if (IsBelowOrSame(path, FolderPath(CSIDL_WINDOWS))) {
         return true;
     }
-    const std::vector<std::wstring> exactRoots = {
-        FolderPath(CSIDL_PROGRAM_FILES), FolderPath(CSIDL_PROGRAM_FILESX86), EnvironmentFolder(L"ProgramW6432"),
-        FolderPath(CSIDL_COMMON_APPDATA), FolderPath(CSIDL_PROFILE)};
-    for (const std::wstring& root : exactRoots) {
-        if (!root.empty() && EqualsNoCase(path, root)) {
+    for (const std::wstring& kept : KeptFolders()) {
+        if (IsBelowOrSame(kept, path)) {
             return true;
         }
     }

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// True for a drive or share root, the Windows folder or anything below it, a Program Files or
-// ProgramData root, the Users root and any user profile root (compared without regard to case,
-// after making the path full and long).
+// True for a drive or share root, the Windows folder or anything below it, the Users root and any user
+// profile root, and a Program Files, Common Files or ProgramData root, the user's Documents, Desktop,
+// Downloads, Pictures, Music or Videos folder, or any folder above one of them (compared without regard
+// to case, after making the path full and long: "..", short names and trailing dots resolved).
 bool IsProtectedFolder(const std::wstring& dir);

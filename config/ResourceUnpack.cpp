@@ -4,10 +4,12 @@
 #include "base/ScopedHandle.h"
 #include "base/TempName.h"
 #include "config/ArchiveCallbacks.h"
+#include "startup/SmartLogger.h"
+#include "trust/VerifiedFile.h"
 
 namespace {
 
-constexpr DWORD kTempDirChars = 1024;
+constexpr size_t kParentDirChars = 1024;
 constexpr DWORD kWriteChunk = 4096;
 constexpr size_t kMinRemovablePath = 4;
 
@@ -48,9 +50,15 @@ int ExtractWith(archive::IInArchive* handler, const std::wstring& archivePath, c
 
 bool Load7z(const std::wstring& path)
 {
-    if (g_archiveLibrary == nullptr) {
-        g_archiveLibrary = LoadLibraryExW(path.c_str(), nullptr, 0);
+    if (g_archiveLibrary != nullptr) {
+        return true;
     }
+    CVerifiedFile checked;
+    if (!checked.OpenMakerSigned(path)) {
+        Log(L"file[%s] check sign fail.", path.c_str());
+        return false;
+    }
+    g_archiveLibrary = LoadLibraryExW(path.c_str(), nullptr, 0);
     return g_archiveLibrary != nullptr;
 }
 
@@ -111,10 +119,12 @@ bool CResourceUnpack::Init(HMODULE module, int resourceId, const wchar_t* resour
     return true;
 }
 
-bool CResourceUnpack::Unpack(std::wstring& directory)
+bool CResourceUnpack::Unpack(const std::wstring& parentDir, std::wstring& directory)
 {
-    const std::wstring tempDir = GetTempDirectory(kTempDirChars);
-    const std::wstring archivePath = ChooseFreshTempPath(tempDir);
+    if (parentDir.empty() || parentDir.size() >= kParentDirChars) {
+        return false;
+    }
+    const std::wstring archivePath = ChooseFreshTempPath(parentDir);
     if (archivePath.empty()) {
         return false;
     }
@@ -127,7 +137,7 @@ bool CResourceUnpack::Unpack(std::wstring& directory)
         }
         WriteChunks(file.Get(), data_, size_);
     }
-    const std::wstring targetDir = ChooseFreshTempPath(tempDir);
+    const std::wstring targetDir = ChooseFreshTempPath(parentDir);
     if (targetDir.empty()) {
         return false;
     }

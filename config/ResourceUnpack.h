@@ -8,7 +8,8 @@
 #include <string>
 
 // Loads the archive library from path unless one is loaded already; true when a library is loaded.
-// The library stays loaded until the process ends.
+// A library without the maker's signature is refused (logged); a signed one is held open against
+// changes until it is loaded. The library stays loaded until the process ends.
 bool Load7z(const std::wstring& path);
 
 // Extracts every item of a 7z archive below targetDir (created when missing); 0 on success, -1 on failure.
@@ -26,8 +27,9 @@ public:
 
     // Finds and locks the resource; false when it is missing.
     bool Init(HMODULE module, int resourceId, const wchar_t* resourceType);
-    // Writes the resource to a temporary file and extracts it into a fresh temporary directory.
-    bool Unpack(std::wstring& directory);
+    // Writes the resource to a fresh file in parentDir and extracts it into a fresh directory there
+    // (the program passes its own protected work directory, which other users cannot write to).
+    bool Unpack(const std::wstring& parentDir, std::wstring& directory);
 
 private:
     const BYTE* data_ = nullptr;

@@ -140,7 +140,7 @@ bool CSetupConfig::InitConfig(HINSTANCE module, int resourceId, const wchar_t* r
 {
     CResourceUnpack unpack;
     std::wstring dir;
-    if (!unpack.Init(module, resourceId, resourceType) || !unpack.Unpack(dir)) {
+    if (!unpack.Init(module, resourceId, resourceType) || !unpack.Unpack(GetModuleDirectory(), dir)) {
         return false;
     }
     extractionDir_ = dir;

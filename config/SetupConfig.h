@@ -44,6 +44,8 @@ struct UnregisterRecord {
 // the one at a valid index.
 class ISetupConfig {
 public:
+    // Unpacks the configuration resource into a fresh folder of the running program's own directory
+    // (the protected work directory) and loads the project file from there.
     virtual bool InitConfig(HINSTANCE module, int resourceId, const wchar_t* resourceType,
                             const wchar_t* projectFile) = 0;
     virtual int GetMinimizeSpace() = 0;

@@ -12,6 +12,8 @@ namespace {
 constexpr CLSID kDomDocumentClassId = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 constexpr IID kDomDocumentId = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 constexpr IID kDomElementId = {0x2933BF86, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+constexpr IID kDomDocument2Id = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+constexpr wchar_t kProhibitDtdProperty[] = L"ProhibitDTD";
 
 constexpr wchar_t kDeclarationTarget[] = L"xml";
 constexpr wchar_t kPathSeparators[] = L"/\\";
@@ -41,6 +43,28 @@ HRESULT CreateDocument(ComPtr<IXMLDOMDocument>& document)
         return hr;
     }
     return unknown->QueryInterface(kDomDocumentId, document.PutVoid());
+}
+
+// A document that reads nothing but the file it is given: no document type, no external entity.
+void ProhibitExternalContent(IXMLDOMDocument* document)
+{
+    document->put_resolveExternals(VARIANT_FALSE);
+    document->put_validateOnParse(VARIANT_FALSE);
+    ComPtr<IXMLDOMDocument2> document2;
+    if (FAILED(document->QueryInterface(kDomDocument2Id, document2.PutVoid()))) {
+        return;
+    }
+    const UniqueBstr name = MakeBstr(kProhibitDtdProperty);
+    VARIANT prohibit = {};
+    prohibit.vt = VT_BOOL;
+    prohibit.boolVal = VARIANT_TRUE;
+    document2->setProperty(name.Get(), prohibit);
+}
+
+bool HasDocumentType(IXMLDOMDocument* document)
+{
+    ComPtr<IXMLDOMDocumentType> type;
+    return document->get_doctype(type.Put()) == S_OK && type;
 }
 
 // The element names of a path, empty ones included.
@@ -199,6 +223,7 @@ HRESULT CXMLArchive::Open(const std::wstring& path, bool create)
     create_ = create;
     document->put_preserveWhiteSpace(VARIANT_TRUE);
     document->put_async(VARIANT_FALSE);
+    ProhibitExternalContent(document.Get());
     hr = create ? AddDeclaration(document.Get()) : Load(document.Get());
     if (FAILED(hr)) {
         return hr;
@@ -236,7 +261,8 @@ HRESULT CXMLArchive::Load(IXMLDOMDocument* document) const
     if (FAILED(hr)) {
         return hr;
     }
-    return loaded == VARIANT_TRUE ? S_OK : E_FAIL;
+    // Where the parser does not refuse a document type itself, the document is refused here.
+    return loaded == VARIANT_TRUE && !HasDocumentType(document) ? S_OK : E_FAIL;
 }
 
 CXMLArchiveItemList CXMLArchive::FindInDocument(const std::wstring& name) const

@@ -58,6 +58,7 @@ public:
 
     // Loads the file (or, with create, starts an empty document that finds nothing); on failure the
     // archive has no document and the result code tells why (E_FAIL for a missing or unloadable file).
+    // A document with a document type (DTD) is refused; no external entity is ever read.
     HRESULT Open(const std::wstring& path, bool create);
 
     // Elements found by a path of element names separated by "/" or "\": the first name is searched

@@ -30,12 +30,11 @@ bool DeleteNowOrReset(const std::wstring& path)
     return DeleteFileW(path.c_str()) != FALSE;
 }
 
-void PurgeEntry(const std::wstring& path)
+}  // namespace
+
+void PurgeFile(const std::wstring& path)
 {
     if (DeleteNowOrReset(path)) {
-        return;
-    }
-    if (DirectoryExists(path) && RemoveDirectoryW(path.c_str())) {
         return;
     }
     std::wstring moved;
@@ -44,13 +43,28 @@ void PurgeEntry(const std::wstring& path)
     Log(L"delete file:%s by pending:%s", path.c_str(), scheduled.c_str());
 }
 
-}  // namespace
+bool HasExtension(const std::wstring& name, const std::wstring& extension)
+{
+    return EqualsNoCase(ExtensionOf(name), extension);
+}
 
 bool IsAcceptedTreePath(const std::wstring& dir) { return !dir.empty() && dir.size() < MAX_PATH; }
 
-bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress)
+bool IsAcceptedTreeRoot(const std::wstring& dir)
 {
     if (!IsAcceptedTreePath(dir)) {
+        return false;
+    }
+    if (IsReparsePoint(GetFileAttributesW(dir.c_str()))) {
+        Log(L"%s is a link, not entered", dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress)
+{
+    if (!IsAcceptedTreeRoot(dir)) {
         return false;
     }
     ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD attributes) {
@@ -70,7 +84,7 @@ bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const F
 
 bool DeleteTreeForce(const std::wstring& dir)
 {
-    if (!IsAcceptedTreePath(dir)) {
+    if (!IsAcceptedTreeRoot(dir)) {
         return false;
     }
     const DWORD own = GetFileAttributesW(dir.c_str());
@@ -108,9 +122,8 @@ bool PurgeExtension(const std::wstring& dir, const std::wstring& extension)
             const std::wstring path = PathJoin(dir, name);
             if (IsRealDirectory(attributes)) {
                 PurgeExtension(path, extension);
-            }
-            if (EqualsNoCase(ExtensionOf(name), extension)) {
-                PurgeEntry(path);
+            } else if (!IsDirectory(attributes) && HasExtension(name, extension)) {
+                PurgeFile(path);
             }
         },
         L"*.*");

@@ -14,12 +14,23 @@ using FileProgress = std::function<void()>;
 // True for a directory argument the tree operations accept: not empty and shorter than 260 characters.
 bool IsAcceptedTreePath(const std::wstring& dir);
 
+// True for a tree operation's root: an accepted path that is not a link (logged when it is).
+bool IsAcceptedTreeRoot(const std::wstring& dir);
+
 // Deletes every file below dir and then dir itself through DeleteFileOrQueue; survivors go to leftovers.
+// A link as dir is refused (false, nothing done).
 bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress = nullptr);
 
 // Deletes the tree now, scheduling whatever is in use (and dir itself when it stays) for the next start.
+// A link as dir is refused (false, nothing done).
 bool DeleteTreeForce(const std::wstring& dir);
 
 // Deletes every file below dir whose extension (".tmp") matches ignoring case; what cannot go now
-// is moved aside and scheduled for the next start.
+// is moved aside and scheduled for the next start. Folders stay, whatever their name; links are not entered.
 bool PurgeExtension(const std::wstring& dir, const std::wstring& extension);
+
+// Deletes one file now, or moves it aside and schedules it for the next start.
+void PurgeFile(const std::wstring& path);
+
+// True when the file name ends in extension (with its dot), ignoring case.
+bool HasExtension(const std::wstring& name, const std::wstring& extension);

@@ -5,7 +5,7 @@
 #include "engine/ProcessKiller.h"
 #include "engine/RunProgram.h"
 #include "startup/SmartLogger.h"
-#include "trust/SignatureCheck.h"
+#include "trust/VerifiedFile.h"
 
 #include <windows.h>
 
@@ -42,7 +42,8 @@ void CallExe(const std::wstring& path, const std::wstring& commandLine, bool ver
 
 void CallDllExport(const std::wstring& path, const char* exportName, const std::wstring& argument, bool verify)
 {
-    if (verify && !VerifyMakerSignature(path.c_str())) {
+    CVerifiedFile checked;
+    if (verify && !checked.OpenMakerSigned(path)) {
         Log(L"file[%s] check sign fail.", path.c_str());
         return;
     }
@@ -66,7 +67,8 @@ std::wstring CallDllInterfaceEx(const wchar_t* path, const char* exportName, con
     if (path == nullptr) {
         return std::wstring();
     }
-    if (verify && !VerifyMakerSignature(path)) {
+    CVerifiedFile checked;
+    if (verify && !checked.OpenMakerSigned(path)) {
         Log(L"file[%s] check sign fail", path);
         return std::wstring();
     }

@@ -8,7 +8,8 @@
 void CallExe(const std::wstring& path, const std::wstring& commandLine, bool verify, bool synchronous, unsigned waitMs);
 
 // Loads the DLL and calls its export with one wide-string argument (standard calling convention).
-// With verify set, a DLL without the maker's signature is logged and not loaded.
+// With verify set, a DLL without the maker's signature is logged and not loaded; one with it is held
+// open against changes until it has been loaded.
 void CallDllExport(const std::wstring& path, const char* exportName, const std::wstring& argument, bool verify);
 
 // Loads the DLL and calls its export (parameter, output buffer, capacity) → int; a positive answer n asks

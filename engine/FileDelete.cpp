@@ -71,6 +71,29 @@ bool IsReparsePoint(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+bool PassesThroughLink(const std::wstring& root, const std::wstring& path)
+{
+    if (path.size() <= root.size() + 1) {
+        return false;
+    }
+    for (size_t separator = path.find(L'\\', root.size() + 1); separator != std::wstring::npos;
+         separator = path.find(L'\\', separator + 1)) {
+        const DWORD attributes = GetFileAttributesW(path.substr(0, separator).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || IsReparsePoint(attributes)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RemoveLink(const std::wstring& path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return RemoveDirectoryW(path.c_str()) != FALSE;
+    }
+    return DeleteFileW(path.c_str()) != FALSE;
+}
+
 bool ShellDelete(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());

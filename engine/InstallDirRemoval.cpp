@@ -83,3 +83,22 @@ void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, Left
     const bool removed = RemoveDirectoryW(installDir.c_str()) != FALSE;
     Log(L"remove directory %s %s", installDir.c_str(), removed ? L"suceess" : L"failed.");
 }
+
+void PurgeInstallDirExtension(const std::wstring& installDir, ISetupConfig& config, const std::wstring& extension)
+{
+    if (!IsAcceptedTreePath(installDir)) {
+        return;
+    }
+    IUninstallRootDirList& rootList = *config.GetRootDirList();
+    ForEachDirectoryEntry(installDir, [&](const std::wstring& name, DWORD attributes) {
+        if (!rootList.Contains(ToLower(name).c_str())) {
+            return;
+        }
+        const std::wstring path = PathJoin(installDir, name);
+        if (IsRealDirectory(attributes)) {
+            PurgeExtension(path, extension);
+        } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && HasExtension(name, extension)) {
+            PurgeFile(path);
+        }
+    });
+}

@@ -20,3 +20,7 @@ bool CountListedFiles(const std::wstring& dir, int& total, const std::wstring& i
 // sets filesTotal from the count first, and removes installDir when it is empty.
 void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers, int& filesTotal,
                       const FileProgress& progress);
+
+// Purges the files with extension from what the product owns in installDir: its top-level files and
+// folders of the root-dir list. The user's entries, which the removal kept, are not looked into.
+void PurgeInstallDirExtension(const std::wstring& installDir, ISetupConfig& config, const std::wstring& extension);

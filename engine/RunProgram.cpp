@@ -2,7 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
-#include "trust/SignatureCheck.h"
+#include "trust/VerifiedFile.h"
 
 #include <shellapi.h>
 
@@ -21,7 +21,9 @@ bool RunProgram(const wchar_t* path, const wchar_t* parameters, int show, bool v
     if (path == nullptr || *path == L'\0' || wcslen(path) > kMaxPathChars || !PathExists(path)) {
         return false;
     }
-    if (verify && !VerifyMakerSignature(path)) {
+    // The checked file stays open against changes until the new process has mapped it.
+    CVerifiedFile checked;
+    if (verify && !checked.OpenMakerSigned(path)) {
         return false;
     }
 

@@ -66,6 +66,29 @@ std::vector<std::wstring> ValueNames(HKEY key)
     return names;
 }
 
+// Removes one listed entry below the installation directory. The entry's path is checked folder by
+// folder: one that passes through a link is skipped, and a listed link is removed as a link only.
+void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name, LeftoverList& leftovers)
+{
+    const std::wstring dir = FullPathOf(installDir);
+    const std::wstring path = FullPathOf(PathJoin(installDir, name));
+    if (PassesThroughLink(dir, path)) {
+        Log(L"skip registry file %s: its path passes through a link", name.c_str());
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    if (IsReparsePoint(attributes)) {
+        Log(L"registry file %s is a link: %s", name.c_str(), RemoveLink(path, attributes) ? L"removed" : L"kept");
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTreeTracked(path, leftovers);
+    } else {
+        DeleteFileOrQueue(path, leftovers);
+    }
+}
+
 void RemoveListedFiles(const std::wstring& installDir, const wchar_t* subKey, LeftoverList& leftovers)
 {
     UniqueHKey key = OpenRegKey(HKEY_LOCAL_MACHINE, PathJoin(product::kAppPathsKey, subKey), KEY_ALL_ACCESS);
@@ -77,12 +100,7 @@ void RemoveListedFiles(const std::wstring& installDir, const wchar_t* subKey, Le
             Log(L"skip registry file %s: not inside the installation directory", name.c_str());
             continue;
         }
-        const std::wstring path = PathJoin(installDir, name);
-        if (DirectoryExists(path)) {
-            DeleteTreeTracked(path, leftovers);
-        } else if (PathExists(path)) {
-            DeleteFileOrQueue(path, leftovers);
-        }
+        RemoveListedEntry(installDir, name, leftovers);
     }
 }
 

@@ -20,22 +20,29 @@ std::wstring MainExeVersion(const std::wstring& mainExe)
     return GetFixedFileVersion(mainExe.c_str(), version, MAX_PATH) ? std::wstring(version) : std::wstring();
 }
 
+// A path with a blank is quoted, so that Windows starts the uninstaller itself and not the first part
+// of the path ("C:\Program.exe" for "C:\Program Files\...").
+std::wstring CommandPath(const std::wstring& path)
+{
+    return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
+}
+
 }  // namespace
 
 void WriteUninstallKey(const std::wstring& installDir, const std::wstring& identityExe)
 {
     const std::wstring exe = identityExe.empty() ? GetModulePath() : identityExe;
     const std::vector<std::pair<const wchar_t*, std::wstring>> values = {
-        {L"DisplayIcon", PathJoin(installDir, product::kDisplayIconFile)},
+        {L"DisplayIcon", CommandPath(PathJoin(installDir, product::kDisplayIconFile))},
         {L"DisplayName", GetProductName(exe)},
         {L"DisplayVersion", MainExeVersion(PathJoin(installDir, GetMainExeName(exe)))},
         {L"InstallLocation", installDir},
         {L"Publisher", GetCompany(exe)},
-        {L"UninstallString", PathJoin(installDir, product::kUninstallerName)},
+        {L"UninstallString", CommandPath(PathJoin(installDir, product::kUninstallerName))},
         {L"URLInfoAbout", std::wstring()},
     };
     for (const auto& [name, data] : values) {
-        if (!RegWriteStringNoTerminator(HKEY_LOCAL_MACHINE, product::kUninstallKey, name, data)) {
+        if (!RegWriteString(HKEY_LOCAL_MACHINE, product::kUninstallKey, name, data)) {
             Log(L"write uninstall value %s failed", name);
         }
     }

@@ -11,7 +11,7 @@
 #include "engine/RunProgram.h"
 #include "startup/SmartLogger.h"
 #include "sysinfo/OSVersionCheck.h"
-#include "trust/SignatureCheck.h"
+#include "trust/VerifiedFile.h"
 
 #include <shlwapi.h>
 
@@ -76,8 +76,10 @@ void RunUninstallEntry(const UninstallHookRecord& entry, const std::wstring& ins
         Log(L"file[%s] is not exist", path.c_str());
         return;
     }
-    const bool signedOk = entry.signType[0] == L'\0' ? VerifyMakerSignature(path.c_str())
-                                                     : VerifySignerName(path.c_str(), entry.signType);
+    // The checked file stays open against changes while it is started or loaded.
+    CVerifiedFile checked;
+    const bool signedOk = checked.Open(path) && (entry.signType[0] == L'\0' ? checked.IsMakerSigned()
+                                                                             : checked.IsSignedBy(entry.signType));
     if (!signedOk) {
         Log(L"check sign fail, signType[%s], filepath[%s]", entry.signType, path.c_str());
         return;
@@ -141,7 +143,8 @@ bool RunRundllEntries(const CSetupConfig& config, const std::wstring& installDir
 {
     const std::wstring launcher =
         PathJoin(installDir, Is64BitOS() ? product::kRundllLauncher64 : product::kRundllLauncher32);
-    if (!VerifyMakerSignature(launcher.c_str())) {
+    CVerifiedFile checkedLauncher;
+    if (!checkedLauncher.OpenMakerSigned(launcher)) {
         return false;
     }
     for (const UnregisterRecord& entry : config.UnregisterList()) {
@@ -192,7 +195,8 @@ void RunHardwixHook(const std::wstring& installDir)
 void RunHomepageGuard(const std::wstring& installDir)
 {
     const std::wstring program = PathJoin(installDir, product::kHomepageGuard);
-    if (!VerifyMakerSignature(program.c_str())) {
+    CVerifiedFile checked;
+    if (!checked.OpenMakerSigned(program)) {
         return;
     }
     std::wstring commandLine = FormatString(L"\"%s\" %s /LockHomePagePath=\"%s\" /Pid=pemo", program.c_str(),
@@ -218,7 +222,8 @@ bool RunGameCentreHook(const std::wstring& installDir, bool uninstallGameCentre)
 {
     const std::wstring command = std::wstring(L"/S /PID=papyr") + (uninstallGameCentre ? L" /UNINSTALL" : L" /NOUNINSTALL");
     const std::wstring dll = PathJoin(installDir, product::kGameCentreDll);
-    if (VerifyMakerSignature(dll.c_str())) {
+    CVerifiedFile checked;
+    if (checked.OpenMakerSigned(dll)) {
         UniqueModule module(LoadLibraryExW(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         auto start = module ? reinterpret_cast<GameCentreExport>(GetProcAddress(module.Get(), kGameCentreExport))
                             : nullptr;

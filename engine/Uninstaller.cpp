@@ -155,7 +155,7 @@ void CUninstaller::RunSteps()
     RemoveLegacyUninstaller();
     Log(L"start uninstall VaruzorurodiTM.");
     ReportProgress(97);
-    PurgeExtension(dir, L".tmp");
+    PurgeInstallDirExtension(dir, config, L".tmp");
     ReportProgress(98);
     Log(L"start create runonce bat");
     ScheduleLeftovers(leftovers_, dir);

@@ -33,9 +33,7 @@ void CContactFeedbackPost::OnTaskEvent(IHttpTask* task, const HttpTaskEvent* eve
     if (!IsFinalEvent(event) || !slot_.Holds(task)) {
         return;
     }
-    if (const char* body = FinishedBody(event)) {
-        HandleAnswer(body);
-    }
+    HandleFinishedBody(event, [this](const char* body) { HandleAnswer(body); });
     slot_.ClearIf(task);
 }
 

@@ -2,11 +2,15 @@
 
 #include "base/PathUtil.h"
 #include "config/ProductConstants.h"
-#include "trust/SignatureCheck.h"
+#include "trust/VerifiedFile.h"
 
 void CHttpModule::Load(const std::wstring& path)
 {
-    if (library_.module != nullptr || !VerifyMakerSignature(path.c_str())) {
+    if (library_.module != nullptr) {
+        return;
+    }
+    CVerifiedFile checked;
+    if (!checked.OpenMakerSigned(path)) {
         return;
     }
     library_.Load(path.c_str());

@@ -1,6 +1,7 @@
 #include "net/HttpTaskSlot.h"
 
 #include "net/HttpModule.h"
+#include "startup/SmartLogger.h"
 
 #include <utility>
 
@@ -101,4 +102,17 @@ const char* FinishedBody(const HttpTaskEvent* event)
         return nullptr;
     }
     return event->body != nullptr ? event->body : "";
+}
+
+void HandleFinishedBody(const HttpTaskEvent* event, const std::function<void(const char*)>& handler)
+{
+    const char* body = FinishedBody(event);
+    if (body == nullptr) {
+        return;
+    }
+    try {
+        handler(body);
+    } catch (...) {
+        Log(L"answer of task %d dropped: it could not be handled", event->taskId);
+    }
 }

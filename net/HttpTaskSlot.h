@@ -70,3 +70,7 @@ bool IssueHttpRequest(IHttpTaskCallback* callback, CHttpTaskSlot& slot, const Ht
 // The body of a final event: kind 2 gives its text, kind 3 gives null. Callers test IsFinalEvent first.
 bool IsFinalEvent(const HttpTaskEvent* event);
 const char* FinishedBody(const HttpTaskEvent* event);
+
+// Hands the body of a finished event to handler. Runs on the library's thread: an exception (memory
+// running out over a large answer) drops the answer instead of ending the process.
+void HandleFinishedBody(const HttpTaskEvent* event, const std::function<void(const char*)>& handler);

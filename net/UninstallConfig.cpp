@@ -36,9 +36,7 @@ void CUninstallConfig::OnTaskEvent(IHttpTask* task, const HttpTaskEvent* event)
     if (!IsFinalEvent(event) || !slot_.Holds(task)) {
         return;
     }
-    if (const char* body = FinishedBody(event)) {
-        HandleAnswer(body);
-    }
+    HandleFinishedBody(event, [this](const char* body) { HandleAnswer(body); });
     slot_.ClearIf(task);
 }
 

@@ -69,9 +69,7 @@ void UninstallFeedbackConfig::OnTaskEvent(IHttpTask* task, const HttpTaskEvent* 
     if (!IsFinalEvent(event) || !slot_.Holds(task)) {
         return;
     }
-    if (const char* body = FinishedBody(event)) {
-        HandleAnswer(body);
-    }
+    HandleFinishedBody(event, [this](const char* body) { HandleAnswer(body); });
     if (waitEvent_) {
         SetEvent(waitEvent_.Get());
     }

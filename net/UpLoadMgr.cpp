@@ -1,6 +1,6 @@
 #include "net/UpLoadMgr.h"
 
-#include "trust/SignatureCheck.h"
+#include "trust/VerifiedFile.h"
 
 #include <shlwapi.h>
 
@@ -14,7 +14,8 @@ int CUpLoadMgr::Init(const wchar_t* path)
     if (initialised_ != 0) {
         return 1;
     }
-    if (path == nullptr || !PathFileExistsW(path) || !VerifyMakerSignature(path)) {
+    CVerifiedFile checked;
+    if (path == nullptr || !PathFileExistsW(path) || !checked.OpenMakerSigned(path)) {
         return 0;
     }
     if (library_.module == nullptr) {

@@ -22,6 +22,8 @@ constexpr int kResolveTimeoutMs = 3000;
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kSendTimeoutMs = 5000;
 constexpr int kReceiveTimeoutMs = 10000;
+// The largest answer a request accepts; a longer one ends the request as a failure.
+constexpr size_t kMaxBodyBytes = 64 * 1024;
 constexpr wchar_t kUserAgent[] = L"NetKit/1.0";
 constexpr wchar_t kFormHeader[] = L"Content-Type: application/x-www-form-urlencoded\r\n";
 
@@ -61,6 +63,9 @@ bool ReadBody(HINTERNET request, std::string& body)
         }
         if (available == 0) {
             return true;
+        }
+        if (available > kMaxBodyBytes - body.size()) {
+            return false;
         }
         std::vector<char> chunk(available);
         DWORD read = 0;
@@ -164,15 +169,29 @@ DWORD WINAPI CHttpTaskImpl::ThreadMain(void* param)
     return 0;
 }
 
+// An exception (from the caller's callback) ends this request only, never the process.
 void CHttpTaskImpl::Run()
 {
-    Deliver(httpevent::kStarted, 0, std::string());
-    DWORD status = 0;
-    std::string body;
-    const bool answered = Transfer(status, body);
-    const bool usable = answered && status >= 200 && status < 300;
-    Deliver(usable ? httpevent::kFinished : httpevent::kFailed, status, usable ? body : std::string());
+    try {
+        Deliver(httpevent::kStarted, 0, std::string());
+        DWORD status = 0;
+        std::string body;
+        const bool usable = TransferSafely(status, body) && status >= 200 && status < 300;
+        Deliver(usable ? httpevent::kFinished : httpevent::kFailed, status, usable ? body : std::string());
+    } catch (...) {
+    }
     Unref();
+}
+
+// Memory running out while the request is sent or its answer read is a failed request.
+bool CHttpTaskImpl::TransferSafely(DWORD& status, std::string& body)
+{
+    try {
+        return Transfer(status, body);
+    } catch (...) {
+        body.clear();
+        return false;
+    }
 }
 
 bool CHttpTaskImpl::Transfer(DWORD& status, std::string& body)

@@ -42,6 +42,7 @@ private:
 
     static DWORD WINAPI ThreadMain(void* param);
     void Run();
+    bool TransferSafely(DWORD& status, std::string& body);
     // Performs the transfer; true with the status and body when an answer was read.
     bool Transfer(DWORD& status, std::string& body);
     void Deliver(int32_t kind, DWORD status, const std::string& body);

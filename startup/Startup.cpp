@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
+#include "base/WebAddress.h"
 #include "config/InstallLocation.h"
 #include "config/ProtectedFolders.h"
 #include "config/ProductConstants.h"
@@ -25,7 +26,6 @@
 
 #include <commctrl.h>
 #include <gdiplus.h>
-#include <shellapi.h>
 
 #include <clocale>
 #include <optional>
@@ -79,7 +79,9 @@ void RunCorruptionPrompt()
         return;
     }
     const std::wstring address = std::wstring(L"http://") + UNINST_DOWNLOAD_HOST + kInstallerDownloadPath;
-    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!OpenWebAddress(address)) {
+        Log(L"download address refused: %s", address.c_str());
+    }
 }
 
 void ReportInitFailure(const std::wstring& extra)

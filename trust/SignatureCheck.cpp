@@ -1,7 +1,10 @@
 #include "trust/SignatureCheck.h"
 
 #include "base/PathUtil.h"
+#include "base/ScopedHandle.h"
+#include "base/StringUtil.h"
 #include "sysinfo/NtVersion.h"
+#include "trust/PinnedKeys.h"
 
 #include <windows.h>
 #include <softpub.h>
@@ -22,18 +25,51 @@ constexpr DWORD kFileInfoSize = 16;
 constexpr DWORD kTrustDataSize = 48;
 static_assert(offsetof(WINTRUST_DATA, dwUIContext) + sizeof(DWORD) == kTrustDataSize, "trust data layout");
 
-enum class RootPolicy { AcceptUntrustedRoot, RequireTrustedRoot };
+constexpr DWORD kSha256Bytes = 32;
 
-bool IsAcceptedResult(LONG result, RootPolicy policy)
+struct CryptProvTraits {
+    using Type = HCRYPTPROV;
+    static Type Invalid() { return 0; }
+    static bool IsInvalid(Type h) { return h == 0; }
+    static void Close(Type h) { CryptReleaseContext(h, 0); }
+};
+using UniqueCryptProv = UniqueResource<CryptProvTraits>;
+
+enum class RootPolicy { AcceptPinnedUntrustedRoot, RequireTrustedRoot };
+
+enum class Verdict { Rejected, Trusted, UntrustedRoot };
+
+Verdict VerdictOf(LONG result, RootPolicy policy)
 {
     if (result == ERROR_SUCCESS || result == static_cast<LONG>(CERT_E_EXPIRED)) {
-        return true;
+        return Verdict::Trusted;
     }
-    return policy == RootPolicy::AcceptUntrustedRoot && result == static_cast<LONG>(CERT_E_UNTRUSTEDROOT);
+    if (policy == RootPolicy::AcceptPinnedUntrustedRoot && result == static_cast<LONG>(CERT_E_UNTRUSTEDROOT)) {
+        return Verdict::UntrustedRoot;
+    }
+    return Verdict::Rejected;
 }
 
-// The leaf certificate of the first signer of a finished verification, or null.
-PCCERT_CONTEXT LeafCertificate(HANDLE stateData)
+// The SHA-256 of the certificate's SubjectPublicKeyInfo in lower-case hex; empty when it cannot be made.
+std::string LeafKeyDigest(PCCERT_CONTEXT leaf)
+{
+    HCRYPTPROV provider = 0;
+    if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) {
+        return std::string();
+    }
+    UniqueCryptProv owned(provider);
+    BYTE digest[kSha256Bytes] = {};
+    DWORD size = kSha256Bytes;
+    if (!CryptHashPublicKeyInfo(provider, CALG_SHA_256, 0, X509_ASN_ENCODING, &leaf->pCertInfo->SubjectPublicKeyInfo,
+                                digest, &size) ||
+        size != kSha256Bytes) {
+        return std::string();
+    }
+    return ToLowerHex(digest, size);
+}
+
+// The certificate chain of the first signer of a finished verification, or null when it has no leaf.
+PCCERT_CHAIN_CONTEXT SignerChain(HANDLE stateData)
 {
     CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(stateData);
     if (provider == nullptr) {
@@ -47,21 +83,38 @@ PCCERT_CONTEXT LeafCertificate(HANDLE stateData)
     if (chain == nullptr || chain->cElement == 0 || chain->rgpElement[0] == nullptr) {
         return nullptr;
     }
-    return chain->rgpElement[0]->pCertContext;
+    return signer->pChainContext;
 }
 
-bool LeafNameMatches(HANDLE stateData, const wchar_t* expected)
+bool NameMatches(PCCERT_CONTEXT leaf, const wchar_t* expected)
 {
-    PCCERT_CONTEXT leaf = LeafCertificate(stateData);
-    if (leaf == nullptr) {
-        return false;
-    }
     wchar_t name[kNameBufferChars] = {};
     const DWORD count = CertGetNameStringW(leaf, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, kNameBufferChars);
     return count >= 1 && count < kNameBufferChars && _wcsicmp(name, expected) == 0;
 }
 
-bool VerifyAgainst(const wchar_t* path, const wchar_t* expected, RootPolicy policy)
+// A trusted chain needs the expected name on its leaf; an untrusted root needs a pinned leaf key too,
+// since anyone can make a certificate that carries the maker's name. The chain's own status counts as
+// well as the verification's answer: a verifier that overlooks an untrusted root does not make it trusted.
+bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPolicy policy)
+{
+    PCCERT_CHAIN_CONTEXT chain = SignerChain(stateData);
+    Verdict verdict = VerdictOf(result, policy);
+    if (verdict == Verdict::Rejected || chain == nullptr) {
+        return false;
+    }
+    PCCERT_CONTEXT leaf = chain->rgpChain[0]->rgpElement[0]->pCertContext;
+    if (leaf == nullptr || !NameMatches(leaf, expected)) {
+        return false;
+    }
+    const bool untrustedRoot = (chain->TrustStatus.dwErrorStatus & CERT_TRUST_IS_UNTRUSTED_ROOT) != 0;
+    if (policy == RootPolicy::AcceptPinnedUntrustedRoot && untrustedRoot) {
+        verdict = Verdict::UntrustedRoot;
+    }
+    return verdict == Verdict::Trusted || IsPinnedLeafKey(LeafKeyDigest(leaf));
+}
+
+bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, RootPolicy policy)
 {
     if (path == nullptr || !PathExists(path)) {
         return false;
@@ -74,6 +127,7 @@ bool VerifyAgainst(const wchar_t* path, const wchar_t* expected, RootPolicy poli
     WINTRUST_FILE_INFO fileInfo = {};
     fileInfo.cbStruct = kFileInfoSize;
     fileInfo.pcwszFilePath = path;
+    fileInfo.hFile = file;
 
     WINTRUST_DATA trustData = {};
     trustData.cbStruct = kTrustDataSize;
@@ -86,7 +140,7 @@ bool VerifyAgainst(const wchar_t* path, const wchar_t* expected, RootPolicy poli
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &trustData);
-    const bool accepted = IsAcceptedResult(result, policy) && LeafNameMatches(trustData.hWVTStateData, expected);
+    const bool accepted = LeafAccepted(trustData.hWVTStateData, expected, result, policy);
     trustData.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &trustData);
     return accepted;
@@ -96,15 +150,25 @@ bool VerifyAgainst(const wchar_t* path, const wchar_t* expected, RootPolicy poli
 
 const wchar_t* MakerSignerName() { return UNINST_SIGNER_NAME; }
 
-bool VerifyMakerSignature(const wchar_t* path)
+bool IsPinnedLeafKey(const std::string& sha256Hex)
 {
-    return VerifyAgainst(path, MakerSignerName(), RootPolicy::AcceptUntrustedRoot);
+    for (const char* pinned : kPinnedLeafKeys) {
+        if (sha256Hex == pinned) {
+            return true;
+        }
+    }
+    return false;
 }
 
-bool VerifySignerName(const wchar_t* path, const wchar_t* signerName)
+bool VerifyMakerSignature(const wchar_t* path, HANDLE file)
+{
+    return VerifyAgainst(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
+}
+
+bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE file)
 {
     if (signerName == nullptr) {
         return true;
     }
-    return VerifyAgainst(path, signerName, RootPolicy::RequireTrustedRoot);
+    return VerifyAgainst(path, file, signerName, RootPolicy::RequireTrustedRoot);
 }

@@ -1,15 +1,21 @@
 // Authenticode checks of the product's files against the maker's signer name.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
-// True when the file carries a valid signature whose leaf certificate names the maker
-// (an untrusted root and an expired certificate are accepted).
-bool VerifyMakerSignature(const wchar_t* path);
+// True when the file carries a valid signature whose leaf certificate names the maker. An expired
+// certificate is accepted; a chain ending in a root Windows does not trust only when the leaf's public
+// key is one the build pinned. With file set, the check reads the file through that open handle.
+bool VerifyMakerSignature(const wchar_t* path, HANDLE file = nullptr);
 
 // True when the file's signature chains to a trusted root (expired accepted) and its leaf names signerName;
 // a null signerName answers true without checking.
-bool VerifySignerName(const wchar_t* path, const wchar_t* signerName);
+bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE file = nullptr);
 
 // The maker's signer name compiled into the program.
 const wchar_t* MakerSignerName();
+
+// True when the SHA-256 (lower-case hex) of a leaf certificate's SubjectPublicKeyInfo is pinned.
+bool IsPinnedLeafKey(const std::string& sha256Hex);

@@ -298,7 +298,7 @@ TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
     EXPECT_EQ(wintest::ListFilesBelow(programsFolder),
               (std::vector<std::wstring>{name + product::kLinkExtension, L"卸载" + name + product::kLinkExtension}));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"UninstallString"),
-              InDir(product::kUninstallerName));
+              L"\"" + InDir(product::kUninstallerName) + L"\"");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), std::wstring(kInstallDir));
     // Under Wine the log-on task cannot get its trigger; the Run value stands in for it.
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kRunKey, product::kAutorunName),

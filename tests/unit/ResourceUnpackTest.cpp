@@ -87,7 +87,7 @@ std::vector<std::wstring> TempEntries()
     return entries;
 }
 
-TEST(ResourceUnpack, UnpacksTheUninstallersOwnConfigurationIntoAFreshDirectory)
+TEST(ResourceUnpack, UnpacksTheUninstallersOwnConfigurationIntoAFreshDirectoryOfTheGivenFolder)
 {
     ASSERT_TRUE(Load7z(BinFile(L"7z.dll")));
     HMODULE module = LoadLibraryExW(BinFile(L"Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -97,17 +97,19 @@ TEST(ResourceUnpack, UnpacksTheUninstallersOwnConfigurationIntoAFreshDirectory)
     CResourceUnpack unpack;
     ASSERT_TRUE(unpack.Init(module, 209, L"SETUPCONFIG"));
     std::wstring dir;
-    ASSERT_TRUE(unpack.Unpack(dir));
+    const std::wstring parent = wintest::MakeScratchDir(L"unpack-parent");
+    ASSERT_TRUE(unpack.Unpack(parent, dir));
     FreeLibrary(module);
 
-    EXPECT_EQ(PathDirectory(dir), GetTempDirectory());
+    EXPECT_EQ(PathDirectory(dir), parent);
     EXPECT_EQ(wintest::ListFilesBelow(dir),
               (std::vector<std::wstring>{L"UninstallRootDirFileList.xml", L"papyr.vtmprj"}));
     for (const wchar_t* name : {L"papyr.vtmprj", L"UninstallRootDirFileList.xml"}) {
         EXPECT_EQ(wintest::ReadFileBytes(PathJoin(dir, name)).substr(0, 2), "\xFF\xFE") << name;
     }
     std::vector<std::wstring> after = TempEntries();
-    EXPECT_EQ(after.size(), before.size() + 1) << "only the extracted directory is new";
+    EXPECT_EQ(after, before) << "nothing is unpacked into the temporary folder";
+    EXPECT_EQ(wintest::ListFilesBelow(parent).size(), 2u) << "only the extracted directory is new";
     EXPECT_TRUE(RemoveExtractedTree(dir));
 }
 

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Files, MakerSignature,
                                          SignatureCase{L"probe.exe", true},
                                          SignatureCase{L"probe_unsigned.exe", false},
                                          SignatureCase{L"probe_foreign.exe", false},
-                                         SignatureCase{L"7z.dll", false},
+                                         SignatureCase{L"7z.dll", true},
+                                         SignatureCase{L"probe_forged.exe", false},
                                          SignatureCase{L"", false},
                                          SignatureCase{L"no such file.exe", false}));
 

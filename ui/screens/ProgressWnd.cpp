@@ -2,6 +2,7 @@
 
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/WebAddress.h"
 #include "config/ProductConstants.h"
 #include "engine/UninstallTask.h"
 #include "net/Statistic.h"
@@ -21,7 +22,6 @@
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
-#include <shellapi.h>
 
 namespace {
 
@@ -170,7 +170,7 @@ void CProgressWnd::ShowCompletionPage()
     CLayerControlGroup& root = *GetRootView();
     root.ShowChild(kProgressBarId, 0, 0);
     root.ShowChild(kRunningLabelId, 0, 0);
-    if (CUninstallConfig::Instance()->GetQuestionnaireUrl().empty()) {
+    if (QuestionnaireAddress().empty()) {
         root.ShowChild(kFarewellLabelId, 1, 0);
         root.ShowChild(kGoodbyeId, 1, 0);
         return;
@@ -204,10 +204,25 @@ bool CProgressWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+// The questionnaire's web address, empty when none was configured or the configured one is not a web
+// address (a share, a file, another scheme): the completion page then only says farewell.
+std::wstring CProgressWnd::QuestionnaireAddress()
+{
+    const std::wstring configured = CUninstallConfig::Instance()->GetQuestionnaireUrl();
+    if (configured.empty()) {
+        return std::wstring();
+    }
+    const std::wstring address = screens::CompleteWebAddress(configured);
+    if (!IsWebAddress(address)) {
+        Log(L"questionnaire address refused: %s", configured.c_str());
+        return std::wstring();
+    }
+    return address;
+}
+
 void CProgressWnd::OpenQuestionnaire()
 {
-    const std::wstring address = screens::CompleteWebAddress(CUninstallConfig::Instance()->GetQuestionnaireUrl());
-    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWebAddress(QuestionnaireAddress());
     CStatistic::Instance()->Report(L"question_yes", nullptr, false);
     Leave();
 }

@@ -46,6 +46,7 @@ private:
     void ReportEnd();
     // Swaps the progress bar for the farewell or the questionnaire invitation.
     void ShowCompletionPage();
+    static std::wstring QuestionnaireAddress();
     void OpenQuestionnaire();
     // Hides the window and lets the main window close the program.
     void Leave();

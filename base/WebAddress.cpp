@@ -1,0 +1,172 @@
+#include "base/WebAddress.h"
+
+#include "base/ScopedHandle.h"
+
+#include <windows.h>
+#include <exdisp.h>
+#include <shellapi.h>
+#include <shldisp.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cwctype>
+
+namespace {
+
+constexpr size_t kMaxPortDigits = 5;
+
+// The desktop shell's objects, by their registered identifiers.
+constexpr CLSID kShellWindowsClassId = {0x9BA05972, 0xF6A8, 0x11CF, {0xA4, 0x42, 0x00, 0xA0, 0xC9, 0x0A, 0x8F, 0x39}};
+constexpr GUID kTopLevelBrowserServiceId = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
+{
+    const size_t length = wcslen(prefix);
+    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
+}
+
+bool IsForbiddenCharacter(wchar_t c) { return c <= L' ' || c == 0x7F || c == L'\\' || c == L'"'; }
+
+bool IsHostCharacter(wchar_t c) { return iswalnum(c) || c == L'-' || c == L'.' || c > 0x7F; }
+
+bool IsPort(const std::wstring& port)
+{
+    if (port.empty() || port.size() > kMaxPortDigits) {
+        return false;
+    }
+    for (wchar_t c : port) {
+        if (c < L'0' || c > L'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBracketedAddress(const std::wstring& host)
+{
+    if (host.size() < 3 || host.front() != L'[' || host.back() != L']') {
+        return false;
+    }
+    for (size_t i = 1; i + 1 < host.size(); ++i) {
+        if (!iswxdigit(host[i]) && host[i] != L':' && host[i] != L'.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsHost(const std::wstring& host)
+{
+    if (host.empty() || host.front() == L'.' || host.front() == L'-') {
+        return false;
+    }
+    for (wchar_t c : host) {
+        if (!IsHostCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// host[:port], or [address][:port].
+bool IsAuthority(const std::wstring& authority)
+{
+    const size_t bracketEnd = authority.find(L']');
+    const size_t colon = authority.find(L':', bracketEnd == std::wstring::npos ? 0 : bracketEnd);
+    const std::wstring host = authority.substr(0, colon);
+    if (colon != std::wstring::npos && !IsPort(authority.substr(colon + 1))) {
+        return false;
+    }
+    return bracketEnd != std::wstring::npos ? IsBracketedAddress(host) : IsHost(host);
+}
+
+// The shell's dispatch object of the desktop window: what it starts runs as the desktop's user, not
+// elevated. Null where there is no desktop shell to ask.
+ComPtr<IShellDispatch2> DesktopShellDispatch()
+{
+    ComPtr<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(kShellWindowsClassId, nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
+                                windows.PutVoid()))) {
+        return {};
+    }
+    VARIANT location = {};
+    location.vt = VT_I4;
+    location.lVal = CSIDL_DESKTOP;
+    VARIANT empty = {};
+    long window = 0;
+    ComPtr<IDispatch> found;
+    if (windows->FindWindowSW(&location, &empty, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, found.Put()) != S_OK ||
+        !found) {
+        return {};
+    }
+    ComPtr<IServiceProvider> services;
+    ComPtr<IShellBrowser> browser;
+    ComPtr<IShellView> view;
+    ComPtr<IDispatch> background;
+    ComPtr<IShellFolderViewDual> folderView;
+    ComPtr<IDispatch> application;
+    ComPtr<IShellDispatch2> shell;
+    if (FAILED(found->QueryInterface(__uuidof(IServiceProvider), services.PutVoid())) ||
+        FAILED(services->QueryService(kTopLevelBrowserServiceId, __uuidof(IShellBrowser), browser.PutVoid())) ||
+        FAILED(browser->QueryActiveShellView(view.Put())) ||
+        FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch), background.PutVoid())) ||
+        FAILED(background->QueryInterface(__uuidof(IShellFolderViewDual), folderView.PutVoid())) ||
+        FAILED(folderView->get_Application(application.Put())) ||
+        FAILED(application->QueryInterface(__uuidof(IShellDispatch2), shell.PutVoid()))) {
+        return {};
+    }
+    return shell;
+}
+
+bool OpenThroughDesktop(const std::wstring& address)
+{
+    const ComPtr<IShellDispatch2> shell = DesktopShellDispatch();
+    if (!shell) {
+        return false;
+    }
+    UniqueBstr file(SysAllocString(address.c_str()));
+    UniqueBstr operation(SysAllocString(L"open"));
+    VARIANT none = {};
+    VARIANT show = {};
+    show.vt = VT_INT;
+    show.intVal = SW_SHOWNORMAL;
+    VARIANT verb = {};
+    verb.vt = VT_BSTR;
+    verb.bstrVal = operation.Get();
+    return file && operation && SUCCEEDED(shell->ShellExecute(file.Get(), none, none, verb, show));
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::wstring& address)
+{
+    size_t start = 0;
+    if (StartsWithNoCase(address, L"http://")) {
+        start = 7;
+    } else if (StartsWithNoCase(address, L"https://")) {
+        start = 8;
+    } else {
+        return false;
+    }
+    for (wchar_t c : address) {
+        if (IsForbiddenCharacter(c)) {
+            return false;
+        }
+    }
+    const size_t end = address.find_first_of(L"/?#", start);
+    const std::wstring authority = address.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    return authority.find(L'@') == std::wstring::npos && IsAuthority(authority);
+}
+
+bool OpenWebAddress(const std::wstring& address)
+{
+    if (!IsWebAddress(address)) {
+        return false;
+    }
+    if (OpenThroughDesktop(address)) {
+        return true;
+    }
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
