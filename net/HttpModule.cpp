@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "config/ProductConstants.h"
+#include "startup/SmartLogger.h"
 #include "trust/VerifiedFile.h"
 
 void CHttpModule::Load(const std::wstring& path)
@@ -11,6 +12,7 @@ void CHttpModule::Load(const std::wstring& path)
     }
     CVerifiedFile checked;
     if (!checked.OpenMakerSigned(path)) {
+        Log(L"file[%s] check sign fail.", path.c_str());
         return;
     }
     library_.Load(path.c_str());

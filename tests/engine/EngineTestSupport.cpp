@@ -120,6 +120,16 @@ bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target)
     return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && DirectoryExists(link);
 }
 
+bool MakeFileLink(const std::wstring& link, const std::wstring& target)
+{
+    const std::string unixTarget = UnixPath(target);
+    const std::string unixLink = UnixPath(link);
+    if (unixTarget.empty() || unixLink.empty()) {
+        return false;
+    }
+    return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && FileExists(link);
+}
+
 bool MapDrive(wchar_t letter, const std::wstring& dir)
 {
     // Drive C: lives in the prefix's "dosdevices" folder as "c:", a link like the one made here.

@@ -150,6 +150,22 @@ TEST_F(RemovalChain, LinksInsideATreeAreNeverEntered)
     EXPECT_TRUE(OutsideIntact());
 }
 
+TEST_F(RemovalChain, ALinkAsTheRootOfATreeOperationIsRefusedAndThePurgeRemovesOnlyFiles)
+{
+    const std::wstring link = PathJoin(dir_, L"root-link");
+    ASSERT_TRUE(MakeDirectoryLink(link, outside_));
+    EXPECT_FALSE(DeleteTreeTracked(link, leftovers_));
+    EXPECT_FALSE(DeleteTreeForce(link));
+    EXPECT_TRUE(leftovers_.empty());
+    EXPECT_TRUE(OutsideIntact());
+    // A folder named like the purged files stays where it is, with what is not purged inside it.
+    File(L"cache\\album.tmp\\photo.jpg");
+    File(L"cache\\album.tmp\\old.tmp");
+    EXPECT_TRUE(PurgeExtension(PathJoin(dir_, L"cache"), L".tmp"));
+    EXPECT_TRUE(FileExists(PathJoin(dir_, L"cache\\album.tmp\\photo.jpg")));
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"cache\\album.tmp\\old.tmp")));
+}
+
 TEST_F(RemovalChain, ALeftoverOnAnotherDriveGoesToThatDrivesHiddenTempFolder)
 {
     const std::wstring driveDir = wintest::MakeScratchDir(L"drive-m");

@@ -123,6 +123,33 @@ TEST_F(NetKitTest, GetSendsTheQueryInTheUrlAndDeliversTheBody)
     EXPECT_EQ(seen[0].body, "");
 }
 
+TEST_F(NetKitTest, AnAnswerLargerThan64KiBEndsTheRequestAsAFailure)
+{
+    const struct {
+        const char* path;
+        size_t bytes;
+        int kind;
+    } cases[] = {{"/limit", 64 * 1024, httpevent::kFinished},
+                 {"/over", 64 * 1024 + 1, httpevent::kFailed},
+                 {"/huge", 1024 * 1024, httpevent::kFailed}};
+    std::string replies = "{";
+    for (const auto& c : cases) {
+        replies += std::string(replies.size() > 1 ? "," : "") + "\"" + c.path + "\":" +
+                   testservice::Reply(200, std::string(c.bytes, 'x'));
+    }
+    testservice::SetReplies(replies + "}");
+    for (const auto& c : cases) {
+        RecordingCallback callback;
+        IHttpTask* task = NewTask(&callback);
+        const std::string url = std::string("http://localhost:18080") + c.path;
+        EXPECT_EQ(task->Start(httpmethod::kGet, std::wstring(url.begin(), url.end()).c_str()), 1);
+        ASSERT_TRUE(callback.WaitFinal(10000)) << c.path;
+        EXPECT_EQ(callback.Kinds(), (std::vector<int>{httpevent::kStarted, c.kind})) << c.path;
+        EXPECT_EQ(callback.Body().size(), c.kind == httpevent::kFinished ? c.bytes : 0u) << c.path;
+        task->Release();
+    }
+}
+
 TEST_F(NetKitTest, PostSendsTheFieldsInOrderAsAUtf8Form)
 {
     RecordingCallback callback;

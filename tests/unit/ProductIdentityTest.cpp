@@ -151,6 +151,15 @@ TEST_F(IdentityFile, ThatCannotBeOpenedGivesTheDefaults)
     EXPECT_EQ(ReadIdentity(exePath_), Identity{});
 }
 
+TEST_F(IdentityFile, LargerThanOneMebibyteIsRefusedAndLogged)
+{
+    // A valid identity followed by padding that takes the file one byte over the limit.
+    const std::string encrypted = EncryptIdentity(L"{\"name\":\"X\"}");
+    wintest::WriteTextFile(IdentityPath(), encrypted + std::string(1024 * 1024 + 1 - encrypted.size(), '='));
+    EXPECT_EQ(ReadIdentity(exePath_), Identity{});
+    EXPECT_NE(wintest::ReadLogText().find(L"identity file " + IdentityPath() + L" refused"), std::wstring::npos);
+}
+
 TEST_F(IdentityFile, IsReadAgainOnEveryQuery)
 {
     wintest::WriteTextFile(IdentityPath(), EncryptIdentity(L"{\"name\":\"First\"}"));

@@ -37,6 +37,29 @@ TEST(ProtectedFolders, SystemAndProfileRootsAreRefused)
     }
 }
 
+TEST(ProtectedFolders, TheUsersOwnFoldersCommonFilesAndEveryFolderAboveThemAreRefused)
+{
+    const std::wstring documents = Folder(CSIDL_PERSONAL);
+    const std::wstring commonFiles = Folder(CSIDL_PROGRAM_FILES_COMMON);
+    wchar_t shortDocuments[MAX_PATH] = {};
+    GetShortPathNameW(documents.c_str(), shortDocuments, MAX_PATH);
+    const std::vector<std::wstring> refused = {
+        documents, Folder(CSIDL_DESKTOPDIRECTORY), Folder(CSIDL_MYPICTURES), Folder(CSIDL_MYMUSIC),
+        Folder(CSIDL_MYVIDEO), PathJoin(Folder(CSIDL_PROFILE), L"Downloads"), commonFiles,
+        PathDirectory(commonFiles),
+        documents + L"\\.",                          // a trailing dot
+        documents + L"\\..\\" + PathFileName(documents),  // ".." resolved first
+        documents + L"\\sub\\..",
+        shortDocuments,                              // the short name of the folder
+        commonFiles + L".",
+    };
+    for (const std::wstring& dir : refused) {
+        EXPECT_TRUE(IsProtectedFolder(dir)) << testing::PrintToString(dir);
+    }
+    EXPECT_FALSE(IsProtectedFolder(documents + L"\Kelvo Papyr"));
+    EXPECT_FALSE(IsProtectedFolder(commonFiles + L"\Kelvo"));
+}
+
 TEST(ProtectedFolders, ProductFoldersBelowThoseRootsAreAccepted)
 {
     const std::wstring profile = Folder(CSIDL_PROFILE);

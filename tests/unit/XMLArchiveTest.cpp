@@ -230,6 +230,19 @@ TEST_F(XMLArchiveTest, DirectoryIsNotLoadedAsAFile)
     EXPECT_EQ(0, archive.GetItems(L"Setup/Main").GetCount());
 }
 
+TEST_F(XMLArchiveTest, DocumentWithADocumentTypeIsRefusedAndItsExternalEntityNeverRead)
+{
+    // The entity names a file beside the document; were it read, its text would be the attribute.
+    wintest::WriteTextFile(PathJoin(dir_, L"secret.txt"), "secret");
+    const std::wstring entityUrl = L"file:///" + PathJoin(dir_, L"secret.txt");
+    const std::wstring path = WriteDocument(Utf16WithBom(
+        L"<!DOCTYPE Root [<!ENTITY leak SYSTEM \"" + entityUrl + L"\">]>"
+        L"<Root><Setup><Main name=\"x\">&leak;</Main></Setup></Root>"));
+    CXMLArchive archive;
+    EXPECT_TRUE(FAILED(archive.Open(path, false)));
+    EXPECT_EQ(0, archive.GetItems(L"Setup/Main").GetCount());
+}
+
 TEST_F(XMLArchiveTest, DocumentThatDoesNotParseFailsToOpen)
 {
     CXMLArchive archive;

@@ -1,0 +1,236 @@
+// The whole program on a freshly installed demo product, as an attacker or a new user meets it: files
+// re-signed with a certificate that carries the maker's name on another key, links in the installer's
+// file list, the user's own ".tmp" files and folders, a questionnaire address that is no web address.
+// The uninstaller is started from its uninstall entry, as Windows starts it; each check looks at what
+// is left on the machine, what reached the test service, and the log where nothing else shows it.
+#include "acceptance/ProductTraces.h"
+
+#include "base/PathUtil.h"
+#include "base/Registry.h"
+#include "config/ProductConstants.h"
+#include "engine/EngineTestSupport.h"
+#include "net/TestService.h"
+#include "screens/ScreenDriver.h"
+#include "support/WineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using acceptance::kInstallDir;
+using screentest::WaitUntil;
+
+constexpr wchar_t kAuthorisedPid[] = L"vezorire";
+constexpr DWORD kRunTimeoutMs = 120000;
+constexpr char kConfigPath[] = "/live/intf/GetConfig";
+constexpr char kOptionsPath[] = "/live/intf/getUninstallOptions";
+
+// Client sizes of the screens and the centres of the buttons a user clicks, in client coordinates.
+constexpr int kRetentionHeight = 384;
+constexpr int kSurveyWidth = 542, kSurveyHeight = 384;
+constexpr int kProgressWidth = 542, kProgressHeight = 302;
+constexpr POINT kContinue = {368, kRetentionHeight - 33};
+constexpr POINT kSurveyUninstall = {467, 353};
+constexpr POINT kGoodbye = {271, 241};
+
+std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
+
+void Click(HWND window, POINT at) { screentest::ClickAt(window, at.x, at.y); }
+
+bool LogHas(const std::wstring& line) { return wintest::ReadLogText().find(line + L"\r\n") != std::wstring::npos; }
+
+bool WaitForUninstallersToEnd()
+{
+    return WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kRunTimeoutMs);
+}
+
+bool JournalHas(const std::wstring& part)
+{
+    for (const std::wstring& line : enginetest::ReadJournal()) {
+        if (line.find(part) != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Files below the temporary folder whose name is one of names, at any depth.
+std::vector<std::wstring> TempFilesNamed(const std::vector<std::wstring>& names)
+{
+    std::vector<std::wstring> found;
+    for (const std::wstring& file : wintest::ListFilesBelow(GetTempDirectory())) {
+        for (const std::wstring& name : names) {
+            if (PathFileName(file) == name) {
+                found.push_back(file);
+            }
+        }
+    }
+    return found;
+}
+
+class Safety : public enginetest::DemoInstallation {
+protected:
+    Safety() : DemoInstallation(kInstallDir) {}
+
+    void SetUp() override
+    {
+        testservice::Reset();
+        DemoInstallation::SetUp();
+        command_ = acceptance::UninstallCommand();
+        ASSERT_FALSE(command_.empty());
+    }
+
+    static void UsePid(const wchar_t* pid)
+    {
+        ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue, pid));
+    }
+
+    static void ListInFileList(const std::wstring& name)
+    {
+        ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, PathJoin(product::kAppPathsKey, product::kFileListSubKey),
+                                   name, L""));
+    }
+
+    // A silent uninstall started by this signed program from an authorised channel, run to its end.
+    void RunSilently()
+    {
+        UsePid(kAuthorisedPid);
+        ASSERT_EQ(wintest::RunAndWait(command_ + L" /S"), 0);
+        ASSERT_TRUE(WaitForUninstallersToEnd());
+    }
+
+    std::wstring command_;
+};
+
+TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
+{
+    // The same names and the maker's name on the certificate, but a key the build did not pin.
+    const struct {
+        const wchar_t* forged;
+        const wchar_t* installedAs;
+    } forgeries[] = {{L"forged\\kelvohook.dll", L"wallpaperhelper\\Hardwix12.dll"},
+                     {L"forged\\NetKit.dll", product::kHttpLibrary}};
+    for (const auto& forgery : forgeries) {
+        wintest::CopyOrFail(wintest::BinFile(forgery.forged), InDir(forgery.installedAs));
+    }
+
+    RunSilently();
+
+    // The hook was refused at its check and never ran; the HTTP library was refused in the work copy,
+    // so no request went through it (the statistics reports, "/dot", do not use it).
+    EXPECT_TRUE(LogHas(L"file[" + InDir(L"wallpaperhelper\\Hardwix12.dll") + L"] check sign fail."));
+    EXPECT_FALSE(JournalHas(L"Hardwix12.dll"));
+    const std::wstring log = wintest::ReadLogText();
+    EXPECT_NE(log.find(std::wstring(L"\\") + product::kWorkHttpLibrary + L"] check sign fail."), std::wstring::npos);
+    for (const testservice::Request& request : testservice::Journal()) {
+        EXPECT_EQ(request.path, "/dot") << request.path;
+    }
+    // The uninstall itself went on.
+    EXPECT_TRUE(LogHas(L"start create runonce bat"));
+}
+
+TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatTheProductOwns)
+{
+    // The user's folders elsewhere that links inside the installation directory point to.
+    const std::wstring outside = wintest::MakeScratchDir(L"safety-outside");
+    const std::vector<std::wstring> outsideFiles = {L"folder\\letter.doc", L"folder\\deep\\photo.jpg",
+                                                    L"through\\target.txt", L"file.txt"};
+    for (const std::wstring& file : outsideFiles) {
+        wintest::WriteTextFile(PathJoin(outside, file), "the user's own");
+    }
+    ASSERT_TRUE(enginetest::MakeDirectoryLink(InDir(L"linked-folder"), PathJoin(outside, L"folder")));
+    ASSERT_TRUE(enginetest::MakeDirectoryLink(InDir(L"through"), PathJoin(outside, L"through")));
+    ASSERT_TRUE(enginetest::MakeFileLink(InDir(L"cache\\linked-file.txt"), PathJoin(outside, L"file.txt")));
+    // A listed link to a folder, a listed path through a linked folder, a listed link to a file.
+    for (const wchar_t* name : {L"linked-folder", L"through\\target.txt", L"cache\\linked-file.txt"}) {
+        ListInFileList(name);
+    }
+    // The user's own ".tmp" file and ".tmp" folder in a folder the uninstall keeps, and at the top.
+    const std::vector<std::wstring> userTmp = {L"my wallpapers\\draft.tmp", L"my wallpapers\\album.tmp\\sea.jpg",
+                                               L"notes.tmp"};
+    for (const std::wstring& file : userTmp) {
+        wintest::WriteTextFile(InDir(file), "the user's own");
+    }
+    // A ".tmp" file the product left in a folder of its own goes.
+    const std::wstring productTmp = InDir(L"cache\\web\\page.tmp");
+    wintest::WriteTextFile(productTmp, "the product's");
+
+    RunSilently();
+    enginetest::SimulateRestart();
+
+    for (const std::wstring& file : outsideFiles) {
+        EXPECT_EQ(wintest::ReadFileBytes(PathJoin(outside, file)), "the user's own") << file;
+    }
+    for (const std::wstring& file : userTmp) {
+        EXPECT_EQ(wintest::ReadFileBytes(InDir(file)), "the user's own") << file;
+    }
+    EXPECT_EQ(TempFilesNamed({L"sea.jpg", L"draft.tmp"}), std::vector<std::wstring>{});
+    EXPECT_FALSE(PathExists(productTmp));
+    EXPECT_TRUE(LogHas(L"skip registry file through\\target.txt: its path passes through a link"));
+    // A listed link to a file goes as a link; Wine cannot remove a folder link through any Windows
+    // call, so the listed folder link may stay, its target untouched either way.
+    EXPECT_FALSE(PathExists(InDir(L"cache\\linked-file.txt")));
+}
+
+// The completion page invites to a questionnaire only at a web address; a share or another scheme from
+// the service gets the plain farewell, and nothing is opened.
+struct QuestionnaireCase {
+    const char* name;
+    const char* address;
+};
+
+class SafetyQuestionnaire : public Safety, public testing::WithParamInterface<QuestionnaireCase> {};
+
+TEST_P(SafetyQuestionnaire, AnAddressThatIsNoWebAddressIsNeverOpened)
+{
+    const std::wstring probeJournal = PathJoin(wintest::MakeScratchDir(L"safety-probe"), L"journal.txt");
+    SetEnvironmentVariableW(L"PROBE_JOURNAL", probeJournal.c_str());
+    wintest::CopyOrFail(wintest::BinFile(L"probe.exe"), L"C:\\safety-probe.exe");
+    const std::string address = GetParam().address;
+    // The remote options answer with a megabyte: the request fails and the screens go on without them.
+    testservice::SetReplies(std::string("{\"") + kConfigPath + "\": " +
+                            testservice::Reply(200, "{\"errno\":0,\"data\":{\"uninstall_questionnaire\":"
+                                                    "{\"status\":\"1\",\"url\":" +
+                                                        testservice::JsonQuote(address) + "}}}") +
+                            ", \"" + kOptionsPath + "\": " +
+                            testservice::Reply(200, "{\"errno\":0,\"data\":\"" + std::string(1024 * 1024, '1') + "\"}") +
+                            "}");
+    UsePid(L"Ridizir-safety");
+
+    ASSERT_EQ(wintest::RunAndWait(command_), 0);
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        main = screentest::FindMainWindow();
+        return main != nullptr && IsWindowVisible(main);
+    }));
+    const DWORD process = screentest::ProcessOf(main);
+    Click(main, kContinue);
+    HWND survey = screentest::WaitForScreen(process, kSurveyWidth, kSurveyHeight);
+    ASSERT_NE(survey, nullptr);
+    Click(survey, kSurveyUninstall);
+    HWND progress = screentest::WaitForScreen(process, kProgressWidth, kProgressHeight);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return LogHas(L"uninstall end callback"); }, kRunTimeoutMs));
+    Sleep(300);
+    const std::string name = GetParam().name;
+    EXPECT_TRUE(screentest::Shot(L"safety-farewell-" + std::wstring(name.begin(), name.end())));
+    Click(progress, kGoodbye);
+    ASSERT_TRUE(screentest::WaitForExit(process));
+    ASSERT_TRUE(WaitForUninstallersToEnd());
+
+    EXPECT_TRUE(LogHas(L"questionnaire address refused: " + std::wstring(address.begin(), address.end())));
+    EXPECT_TRUE(testservice::WaitForRequests("/dot", 0, 0, "question_show").empty());
+    EXPECT_FALSE(PathExists(probeJournal)) << "the address was opened";
+    EXPECT_EQ(testservice::WaitForRequests(kOptionsPath, 1, 0).size(), 1u);
+    DeleteFileW(L"C:\\safety-probe.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, SafetyQuestionnaire,
+                         testing::Values(QuestionnaireCase{"share", "\\\\localhost\\c$\\safety-probe.exe"},
+                                         QuestionnaireCase{"file", "file:///C:/safety-probe.exe"}),
+                         [](const testing::TestParamInfo<QuestionnaireCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
