@@ -78,8 +78,7 @@ bool PassesThroughLink(const std::wstring& root, const std::wstring& path)
     }
     for (size_t separator = path.find(L'\\', root.size() + 1); separator != std::wstring::npos;
          separator = path.find(L'\\', separator + 1)) {
-        const DWORD attributes = GetFileAttributesW(path.substr(0, separator).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || IsReparsePoint(attributes)) {
+        if (IsReparsePoint(GetFileAttributesW(path.substr(0, separator).c_str()))) {
             return true;
         }
     }

@@ -13,9 +13,8 @@ using LeftoverList = std::vector<std::wstring>;
 // True for a path that is a junction or symbolic link (removed as a link, never entered).
 bool IsReparsePoint(DWORD attributes);
 
-// True when a folder on the way from root (exclusive) down to path (exclusive) is a link or is missing,
-// so that path may lie somewhere else than its text says. path must be root followed by a backslash
-// and the rest.
+// True when a folder on the way from root (exclusive) down to path (exclusive) is a link, so that path
+// may lie somewhere else than its text says. path must be root followed by a backslash and the rest.
 bool PassesThroughLink(const std::wstring& root, const std::wstring& path);
 
 // Removes a link itself (a directory link as a directory, a file link as a file); its target stays.
