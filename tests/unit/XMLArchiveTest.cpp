@@ -230,7 +230,7 @@ TEST_F(XMLArchiveTest, DirectoryIsNotLoadedAsAFile)
     EXPECT_EQ(0, archive.GetItems(L"Setup/Main").GetCount());
 }
 
-TEST_F(XMLArchiveTest, DocumentWithADocumentTypeIsRefusedAndItsExternalEntityNeverRead)
+TEST_F(XMLArchiveTest, DocumentWithADocumentTypeAndAnExternalEntityIsRefused)
 {
     // The entity names a file beside the document; were it read, its text would be the attribute.
     wintest::WriteTextFile(PathJoin(dir_, L"secret.txt"), "secret");
