@@ -207,9 +207,11 @@ TEST_P(SafetyQuestionnaire, AnAddressThatIsNoWebAddressIsNeverOpened)
         return main != nullptr && IsWindowVisible(main);
     }));
     const DWORD process = screentest::ProcessOf(main);
+    Sleep(300);
     Click(main, kContinue);
     HWND survey = screentest::WaitForScreen(process, kSurveyWidth, kSurveyHeight);
     ASSERT_NE(survey, nullptr);
+    Sleep(300);
     Click(survey, kSurveyUninstall);
     HWND progress = screentest::WaitForScreen(process, kProgressWidth, kProgressHeight);
     ASSERT_NE(progress, nullptr);
