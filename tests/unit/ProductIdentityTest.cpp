@@ -7,6 +7,7 @@
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "crypto/StringCipher.h"
+#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,11 +154,14 @@ TEST_F(IdentityFile, ThatCannotBeOpenedGivesTheDefaults)
 
 TEST_F(IdentityFile, LargerThanOneMebibyteIsRefusedAndLogged)
 {
+    DeleteFileW(wintest::LogPath().c_str());
+    Logger().SetPath(wintest::LogPath());
     // A valid identity followed by padding that takes the file one byte over the limit.
     const std::string encrypted = EncryptIdentity(L"{\"name\":\"X\"}");
     wintest::WriteTextFile(IdentityPath(), encrypted + std::string(1024 * 1024 + 1 - encrypted.size(), '='));
     EXPECT_EQ(ReadIdentity(exePath_), Identity{});
-    EXPECT_NE(wintest::ReadLogText().find(L"identity file " + IdentityPath() + L" refused"), std::wstring::npos);
+    EXPECT_NE(wintest::ReadLogText().find(L"identity file " + IdentityFilePath(exePath_) + L" refused"),
+              std::wstring::npos);
 }
 
 TEST_F(IdentityFile, IsReadAgainOnEveryQuery)

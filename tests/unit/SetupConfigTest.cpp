@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,20 @@ TEST_F(ConfigFiles, TheUninstallersOwnConfigurationHoldsTheAuthoredRecords)
     ASSERT_TRUE(Load7z(BinFile(L"7z.dll")));
     HMODULE module = LoadLibraryExW(BinFile(L"Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
+    const auto extractions = [] {
+        std::set<std::wstring> dirs;
+        ForEachDirectoryEntry(
+            GetModuleDirectory(),
+            [&](const std::wstring& name, DWORD) {
+                const std::wstring dir = PathJoin(GetModuleDirectory(), name);
+                if (FileExists(PathJoin(dir, L"papyr.vtmprj"))) {
+                    dirs.insert(dir);
+                }
+            },
+            L"*.tmp");
+        return dirs;
+    };
+    const std::set<std::wstring> before = extractions();
     auto* config = new CSetupConfig();
     ASSERT_TRUE(config->InitConfig(module, 209, L"SETUPCONFIG", L"papyr.vtmprj"));
     FreeLibrary(module);
@@ -270,17 +285,14 @@ TEST_F(ConfigFiles, TheUninstallersOwnConfigurationHoldsTheAuthoredRecords)
         EXPECT_TRUE(roots->Contains(name)) << name;
     }
 
-    // The extraction directory lies in the temporary directory and goes with the configuration.
+    // The extraction directory lies in the program's own (work) directory, not in the user's temporary
+    // directory, and goes with the configuration.
     std::vector<std::wstring> extracted;
-    ForEachDirectoryEntry(
-        GetTempDirectory(),
-        [&](const std::wstring& name, DWORD) {
-            const std::wstring dir = PathJoin(GetTempDirectory(), name);
-            if (FileExists(PathJoin(dir, L"papyr.vtmprj"))) {
-                extracted.push_back(dir);
-            }
-        },
-        L"*.tmp");
+    for (const std::wstring& dir : extractions()) {
+        if (before.count(dir) == 0) {
+            extracted.push_back(dir);
+        }
+    }
     ASSERT_EQ(extracted.size(), 1u);
     config->Release();
     EXPECT_FALSE(PathExists(extracted[0]));
