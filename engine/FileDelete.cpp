@@ -1,6 +1,7 @@
 #include "engine/FileDelete.h"
 
 #include "base/PathUtil.h"
+#include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "startup/SmartLogger.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr size_t kShellPathChars = 4096;
+constexpr DWORD kResolvedPathChars = MAX_PATH * 4;
+// What the system puts before a resolved local path.
+constexpr wchar_t kLocalPrefix[] = L"\\\\?\\";
 constexpr FILEOP_FLAGS kShellDeleteFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
 
 // True when dir or any directory below it holds a junction or symbolic link.
@@ -83,6 +87,29 @@ bool PassesThroughLink(const std::wstring& root, const std::wstring& path)
         }
     }
     return false;
+}
+
+bool ResolvesElsewhere(const std::wstring& path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
+        return false;
+    }
+    wchar_t resolved[kResolvedPathChars] = {};
+    const DWORD length = GetFinalPathNameByHandleW(file.Get(), resolved, kResolvedPathChars,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    wchar_t longForm[kResolvedPathChars] = {};
+    const DWORD longLength = GetLongPathNameW(path.c_str(), longForm, kResolvedPathChars);
+    if (length == 0 || length >= kResolvedPathChars || longLength == 0 || longLength >= kResolvedPathChars) {
+        return false;
+    }
+    std::wstring final(resolved, length);
+    if (final.compare(0, wcslen(kLocalPrefix), kLocalPrefix) == 0) {
+        final.erase(0, wcslen(kLocalPrefix));
+    }
+    return !EqualsNoCase(final, std::wstring(longForm, longLength));
 }
 
 bool RemoveLink(const std::wstring& path, DWORD attributes)

@@ -17,6 +17,11 @@ bool IsReparsePoint(DWORD attributes);
 // may lie somewhere else than its text says. path must be root followed by a backslash and the rest.
 bool PassesThroughLink(const std::wstring& root, const std::wstring& path);
 
+// True when the file at path, once opened, is another file than the one its name says: reached through
+// a link that does not show as one (Wine shows a host's link to a file as a plain file, and deleting it
+// deletes its target). False when that cannot be told.
+bool ResolvesElsewhere(const std::wstring& path);
+
 // Removes a link itself (a directory link as a directory, a file link as a file); its target stays.
 bool RemoveLink(const std::wstring& path, DWORD attributes);
 

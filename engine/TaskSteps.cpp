@@ -84,6 +84,8 @@ void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name,
         Log(L"registry file %s is a link: %s", name.c_str(), RemoveLink(path, attributes) ? L"removed" : L"kept");
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         DeleteTreeTracked(path, leftovers);
+    } else if (ResolvesElsewhere(path)) {
+        Log(L"skip registry file %s: it leads to another file", name.c_str());
     } else {
         DeleteFileOrQueue(path, leftovers);
     }

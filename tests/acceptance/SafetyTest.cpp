@@ -143,9 +143,9 @@ TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatThePro
     }
     ASSERT_TRUE(enginetest::MakeDirectoryLink(InDir(L"linked-folder"), PathJoin(outside, L"folder")));
     ASSERT_TRUE(enginetest::MakeDirectoryLink(InDir(L"through"), PathJoin(outside, L"through")));
-    ASSERT_TRUE(enginetest::MakeFileLink(InDir(L"cache\\linked-file.txt"), PathJoin(outside, L"file.txt")));
+    ASSERT_TRUE(enginetest::MakeFileLink(InDir(L"linked-file.txt"), PathJoin(outside, L"file.txt")));
     // A listed link to a folder, a listed path through a linked folder, a listed link to a file.
-    for (const wchar_t* name : {L"linked-folder", L"through\\target.txt", L"cache\\linked-file.txt"}) {
+    for (const wchar_t* name : {L"linked-folder", L"through\\target.txt", L"linked-file.txt"}) {
         ListInFileList(name);
     }
     // The user's own ".tmp" file and ".tmp" folder in a folder the uninstall keeps, and at the top.
@@ -170,9 +170,12 @@ TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatThePro
     EXPECT_EQ(TempFilesNamed({L"sea.jpg", L"draft.tmp"}), std::vector<std::wstring>{});
     EXPECT_FALSE(PathExists(productTmp));
     EXPECT_TRUE(LogHas(L"skip registry file through\\target.txt: its path passes through a link"));
-    // A listed link to a file goes as a link; Wine cannot remove a folder link through any Windows
-    // call, so the listed folder link may stay, its target untouched either way.
-    EXPECT_FALSE(PathExists(InDir(L"cache\\linked-file.txt")));
+    // On Windows both listed links go as links. Wine removes a folder link through no Windows call and
+    // shows a file link as a plain file, which is recognised by where it leads and kept.
+    EXPECT_TRUE(LogHas(L"registry file linked-folder is a link: removed") ||
+                LogHas(L"registry file linked-folder is a link: kept"));
+    EXPECT_TRUE(!PathExists(InDir(L"linked-file.txt")) ||
+                LogHas(L"skip registry file linked-file.txt: it leads to another file"));
 }
 
 // The completion page invites to a questionnaire only at a web address; a share or another scheme from

@@ -25,7 +25,8 @@ bool LoadShippedConfig(CSetupConfig& config);
 // reparse point, as Windows shows a junction; made with the host's system call, since Wine 8 cannot
 // create junctions itself. False when that is not possible.
 bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target);
-// The same for a link to the file target, which Wine shows as a file reparse point.
+// The same for a link to the file target. Unlike Windows, Wine shows it as a plain file, and deleting
+// it deletes the target.
 bool MakeFileLink(const std::wstring& link, const std::wstring& target);
 
 // Maps a further drive letter of the prefix to dir, as Wine's drive configuration does.
