@@ -132,6 +132,20 @@ TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
     EXPECT_TRUE(LogHas(L"start create runonce bat"));
 }
 
+TEST_F(Safety, AForgedArchiveLibraryIsRefusedBeforeItIsLoadedAndNothingIsUninstalled)
+{
+    wintest::CopyOrFail(wintest::BinFile(L"forged\\7z.dll"), InDir(product::kArchiveLibrary));
+
+    RunSilently();
+
+    EXPECT_NE(wintest::ReadLogText().find(std::wstring(L"\\") + product::kWorkArchiveLibrary + L"] check sign fail."),
+              std::wstring::npos);
+    EXPECT_TRUE(LogHas(L"pre init check failed, ret = 3"));
+    EXPECT_FALSE(LogHas(L"start uninstall thread..."));
+    EXPECT_EQ(enginetest::ReadJournal(), std::vector<std::wstring>{});
+    EXPECT_TRUE(FileExists(InDir(product::kDefaultMainExe)));
+}
+
 TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatTheProductOwns)
 {
     // The user's folders elsewhere that links inside the installation directory point to.
