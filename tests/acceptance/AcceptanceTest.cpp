@@ -338,7 +338,7 @@ TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
               (std::vector<std::wstring>{name + product::kLinkExtension, L"卸载" + name + product::kLinkExtension}));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"UninstallString"),
               InDir(product::kUninstallerName));
-    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), std::wstring(InstallDir()));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), InstallDir());
     // The entry's version is the main program's, its icon the product's icon file.
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"DisplayVersion"), L"1.2.1.8888");
     const std::wstring icon = InDir(product::kDisplayIconFile);
@@ -508,7 +508,7 @@ TEST_F(Acceptance, AMissingInstallationPathIsRecreatedFromTheMainProgramBesideTh
     RunSilently(command_);
 
     // The copy in its work directory learns the installation directory only from the recreated value.
-    EXPECT_TRUE(LogHas(L"start delete all files in " + std::wstring(InstallDir())));
+    EXPECT_TRUE(LogHas(L"start delete all files in " + InstallDir()));
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductLeft();
 }

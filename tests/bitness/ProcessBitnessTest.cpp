@@ -108,4 +108,24 @@ TEST_F(ProcessBitness, TheInstallationPassesEndThe64BitHelperWithoutAFailureLine
     EXPECT_EQ(FailureLines(), std::vector<std::wstring>{});
 }
 
+// The Assist pass on 64-bit Windows: the 32-bit program that loaded the product's 32-bit Assist module is
+// ended; the 64-bit helper, which cannot load that module and whose modules a 32-bit program cannot
+// list, is left to the installation passes, and nothing is logged for it.
+TEST_F(ProcessBitness, TheAssistPassEndsThe32BitHolderOfTheModuleAndLeavesThe64BitHelper)
+{
+    const std::wstring assist = InDir(L"Utils\\Assist.dll");
+    UniqueHandle& holder = Start(InDir(L"dovirad.exe"), L"--load-assist");
+    UniqueHandle& helper = Start(InDir(kHelper64), L"--stay");
+    const DWORD start = GetTickCount();
+    while (!ProcessHasModule(StartedId(holder), assist) && GetTickCount() - start < 5000) {
+        Sleep(20);
+    }
+    ASSERT_TRUE(ProcessHasModule(StartedId(holder), assist));
+
+    KillAssistProcesses(InstallDir());
+    EXPECT_TRUE(Ended(holder));
+    EXPECT_TRUE(enginetest::IsRunning(helper));
+    EXPECT_EQ(FailureLines(), std::vector<std::wstring>{});
+}
+
 }  // namespace
