@@ -1,9 +1,11 @@
-// The process path queries and the termination of the product's processes on 64-bit Windows, where this
-// 32-bit code meets the product's 64-bit programs: run in a 64-bit prefix on the installed demo product.
+// The process path queries, the termination of the product's processes and the rundll entries on 64-bit
+// Windows, where this 32-bit code meets the product's 64-bit programs: run in a 64-bit prefix on the
+// installed demo product.
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/ProcessKiller.h"
+#include "engine/UninstallHooks.h"
 #include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 #include "sysinfo/OSVersionCheck.h"
@@ -126,6 +128,21 @@ TEST_F(ProcessBitness, TheAssistPassEndsThe32BitHolderOfTheModuleAndLeavesThe64B
     EXPECT_TRUE(Ended(holder));
     EXPECT_TRUE(enginetest::IsRunning(helper));
     EXPECT_EQ(FailureLines(), std::vector<std::wstring>{});
+}
+
+// On 64-bit Windows the project's rundll entries go through the 64-bit launcher, which loads the
+// 64-bit shell extension; the 32-bit one is not called.
+TEST_F(ProcessBitness, RundllEntriesRunThe64BitLauncherWithThe64BitShellExtension)
+{
+    const std::unique_ptr<CSetupConfig> config = enginetest::LoadShippedConfig();
+    ASSERT_TRUE(config);
+    EXPECT_TRUE(RunRundllEntries(*config, InstallDir()));
+    EXPECT_EQ(enginetest::ReadJournal(),
+              (std::vector<std::wstring>{
+                  L"rundll64.exe\tmain\t--dll=\"" + InDir(L"Utils\\kelvoshell64.dll") +
+                      L"\" --entry=ShellOpen_Vantomi32W --verb=UnInstall",
+                  L"kelvoshell64.dll\tShellOpen_Vantomi32W\t--verb=UnInstall",
+              }));
 }
 
 }  // namespace
