@@ -168,9 +168,12 @@ protected:
     // in use; an uninstall must end it.
     void StartThe64BitHelper()
     {
-        if (Is64BitOS()) {
-            helper_ = &Start(InDir(kHelper64), L"--stay");
+        if (!Is64BitOS()) {
+            return;
         }
+        // The product's installer is a 32-bit program: its Program Files folder is the 32-bit one.
+        ASSERT_EQ(InstallDir(), L"C:\\Program Files (x86)\\Kelvo Papyr");
+        helper_ = &Start(InDir(kHelper64), L"--stay");
     }
 
     // The uninstaller ended the 64-bit helper, and read every process's path without a failure.
