@@ -1,5 +1,6 @@
 // demo_install.exe [/dir=INSTALL_DIR] [/from=SOURCE_DIR]
-// Installs the demo product into INSTALL_DIR (default "C:\Program Files\Kelvo Papyr") from the demo
+// Installs the demo product into INSTALL_DIR (default "Kelvo Papyr" in the Program Files folder of 32-bit
+// programs: "C:\Program Files" on 32-bit Windows, "C:\Program Files (x86)" on 64-bit Windows) from the demo
 // components in SOURCE_DIR (default: this program's own directory). Exit code 0 on success, 1 otherwise.
 #include "demo/DemoInstaller.h"
 
@@ -7,13 +8,21 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr wchar_t kDefaultInstallDir[] = L"C:\\Program Files\\Kelvo Papyr";
+constexpr wchar_t kInstallFolderName[] = L"Kelvo Papyr";
+
+std::wstring DefaultInstallDir()
+{
+    wchar_t programFiles[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
+    return PathJoin(programFiles, kInstallFolderName);
+}
 
 bool TakeSwitch(const std::wstring& argument, const wchar_t* name, std::wstring& value)
 {
@@ -29,7 +38,7 @@ bool TakeSwitch(const std::wstring& argument, const wchar_t* name, std::wstring&
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::wstring installDir = kDefaultInstallDir;
+    std::wstring installDir = DefaultInstallDir();
     std::wstring sourceDir = GetModuleDirectory();
     for (int index = 1; index < argc; ++index) {
         const std::wstring argument = argv[index];

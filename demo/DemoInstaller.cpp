@@ -3,6 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "config/ProductConstants.h"
+#include "sysinfo/OSVersionCheck.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -28,10 +29,11 @@ constexpr int kDownloadedWallpapers = 24;
 constexpr int kLogFiles = 6;
 
 
-bool SetString(HKEY root, const std::wstring& subKey, const wchar_t* name, const std::wstring& value)
+// view: 0 for the program's own registry view, or KEY_WOW64_64KEY.
+bool SetString(HKEY root, const std::wstring& subKey, const wchar_t* name, const std::wstring& value, REGSAM view = 0)
 {
     HKEY created = nullptr;
-    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) !=
+    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &created, nullptr) !=
         ERROR_SUCCESS) {
         return false;
     }
@@ -92,9 +94,12 @@ const std::vector<DemoInstaller::Component>& DemoInstaller::Components()
         {L"dovirad.exe", L"dovirad.exe"},
         {L"kelvosrv.exe", L"kelvosrv.exe"},
         {L"Utils\\rundll.exe", L"rundll.exe"},
-        {L"Utils\\rundll64.exe", L"rundll.exe"},
+        {L"Utils\\rundll64.exe", L"rundll64.exe"},
         {L"Utils\\kelvoshell32.dll", L"kelvohook.dll"},
-        {L"Utils\\kelvoshell64.dll", L"kelvohook.dll"},
+        {L"Utils\\kelvoshell64.dll", L"kelvohook64.dll"},
+        {L"Utils\\kelvohelper64.exe", L"kelvohelper64.exe"},
+        {L"Utils\\zuduvavoduzadi.ico", L"kelvo.ico"},
+        {L"kelvo.ico", L"kelvo.ico"},
         {L"Utils\\kelvoreg.exe", L"kelvoprog.exe"},
         {L"Utils\\pageward.exe", L"kelvoprog.exe"},
         {L"Utils\\Assist.dll", L"kelvohook.dll"},
@@ -300,17 +305,20 @@ bool DemoInstaller::WriteUninstallEntry()
     const std::wstring uninstaller = PathJoin(installDir_, product::kUninstallerName);
     return SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", product::kDefaultProductName) &&
            SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", Quoted(uninstaller)) &&
-           SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", uninstaller) &&
+           SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", PathJoin(installDir_, product::kDisplayIconFile)) &&
            SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion", kVersion) &&
            SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher", product::kDefaultCompany) &&
            SetString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation", installDir_);
 }
 
+// On 64-bit Windows the main program's start at log-on is in both registry views, as the product's
+// 64-bit parts register it there too.
 bool DemoInstaller::WriteRunValues()
 {
     const std::wstring service = Quoted(PathJoin(installDir_, product::kServiceProgram)) + L" /autorun";
-    return SetString(HKEY_LOCAL_MACHINE, kRunKey, kMainRunValue,
-                     Quoted(PathJoin(installDir_, product::kDefaultMainExe)) + L" /autorun") &&
+    const std::wstring mainProgram = Quoted(PathJoin(installDir_, product::kDefaultMainExe)) + L" /autorun";
+    return SetString(HKEY_LOCAL_MACHINE, kRunKey, kMainRunValue, mainProgram) &&
+           (!Is64BitOS() || SetString(HKEY_LOCAL_MACHINE, kRunKey, kMainRunValue, mainProgram, KEY_WOW64_64KEY)) &&
            SetString(HKEY_LOCAL_MACHINE, kRunKey, kServiceRunValue, service) &&
            SetString(HKEY_CURRENT_USER, kRunKey, kServiceRunValue, service);
 }

@@ -7,7 +7,9 @@
 //   DEMO_SERVICE   the service program "kelvosrv.exe": runs until it is terminated.
 //   DEMO_LAUNCHER  the rundll launcher: "--dll="PATH" --entry=NAME REST" loads PATH and calls its
 //                  one-argument export NAME with REST.
-//   (none)         a hook program: ends at once, or runs until terminated with "--stay" in its tail.
+//   (none)         a hook program or helper: ends at once, or runs until terminated with "--stay" in its
+//                  tail; "--run=COMMAND LINE" (the rest of the tail) starts that command line and waits
+//                  for it (at most a minute), as the product's programs start its uninstaller.
 // Exit code 0.
 #include "demo/DemoJournal.h"
 
@@ -149,8 +151,28 @@ void RunRole(HINSTANCE, const std::wstring& tail)
 
 #else
 
+constexpr DWORD kRunWaitMs = 60000;
+
+void RunCommand(std::wstring commandLine)
+{
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return;
+    }
+    WaitForSingleObject(process.hProcess, kRunWaitMs);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 void RunRole(HINSTANCE, const std::wstring& tail)
 {
+    const std::wstring runSwitch = L"--run=";
+    const size_t runAt = tail.find(runSwitch);
+    if (runAt != std::wstring::npos) {
+        RunCommand(tail.substr(runAt + runSwitch.size()));
+    }
     if (Has(tail, L"--stay")) {
         RunUntilQuit();
     }

@@ -6,6 +6,7 @@
 #include "config/ProductConstants.h"
 #include "startup/CallerCheck.h"
 #include "startup/SmartLogger.h"
+#include "sysinfo/ProcessImagePath.h"
 
 #include <psapi.h>
 #include <shlwapi.h>
@@ -159,31 +160,21 @@ int GetProcessImagePath(DWORD pid, wchar_t* buffer, int capacity)
     if (buffer == nullptr || capacity < 100) {
         return 0;
     }
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!process) {
-        Log(L"[kill] OpenProcess Failed: pid = %d, error = %d", static_cast<int>(pid),
-            static_cast<int>(GetLastError()));
+    const ProcessImagePath image = QueryProcessImagePath(pid, kImagePathChars);
+    if (image.failure == ProcessImagePath::Failure::kOpen) {
+        Log(L"[kill] OpenProcess Failed: pid = %d, error = %d", static_cast<int>(pid), static_cast<int>(image.error));
         return 0;
     }
-    std::vector<wchar_t> name(kImagePathChars, L'\0');
-    DWORD length = GetModuleFileNameExW(process.Get(), nullptr, name.data(), kImagePathChars - 1);
-    if (length == 0) {
-        Log(L"[kill] GetModuleFileNameEx Failed: pid = %d, error = %d", static_cast<int>(pid),
-            static_cast<int>(GetLastError()));
+    if (image.failure == ProcessImagePath::Failure::kQuery) {
+        Log(image.moduleQuery ? L"[kill] GetModuleFileNameEx Failed: pid = %d, error = %d"
+                              : L"[kill] QueryFullProcessImageName Failed: pid = %d, error = %d",
+            static_cast<int>(pid), static_cast<int>(image.error));
         return 0;
     }
-    std::wstring path(name.data(), length);
-    if (path.find(L'~') != std::wstring::npos) {
-        std::vector<wchar_t> longName(kImagePathChars, L'\0');
-        const DWORD longLength = GetLongPathNameW(path.c_str(), longName.data(), kImagePathChars);
-        if (longLength >= 1 && longLength < static_cast<DWORD>(kImagePathChars)) {
-            path.assign(longName.data(), longLength);
-        }
-    }
-    const size_t copied = path.size() < static_cast<size_t>(capacity) ? path.size() : capacity - 1;
-    path.copy(buffer, copied);
+    const size_t copied = image.path.size() < static_cast<size_t>(capacity) ? image.path.size() : capacity - 1;
+    image.path.copy(buffer, copied);
     buffer[copied] = L'\0';
-    return static_cast<int>(path.size());
+    return static_cast<int>(image.path.size());
 }
 
 bool GetDebugPrivilege()

@@ -8,11 +8,8 @@
 #include "startup/CommandParser.h"
 #include "startup/SmartLogger.h"
 #include "sysinfo/MachineId.h"
+#include "sysinfo/ProcessImagePath.h"
 #include "trust/SignatureCheck.h"
-
-#include <psapi.h>
-
-#include <vector>
 
 namespace {
 
@@ -57,19 +54,6 @@ bool QueryParentId(DWORD& parentId)
     return true;
 }
 
-std::wstring LongFormOf(const std::wstring& path)
-{
-    if (path.find(L'~') == std::wstring::npos) {
-        return path;
-    }
-    std::vector<wchar_t> longName(kModuleNameChars, L'\0');
-    const DWORD length = GetLongPathNameW(path.c_str(), longName.data(), kModuleNameChars);
-    if (length >= 1 && length < kModuleNameChars) {
-        return std::wstring(longName.data(), length);
-    }
-    return path;
-}
-
 std::wstring ProductChannel()
 {
     return Trim(RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue).value_or(L""));
@@ -100,16 +84,7 @@ std::wstring GetParentProcessPath()
     if (!QueryParentId(parentId)) {
         return std::wstring();
     }
-    UniqueHandle parent(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, parentId));
-    if (!parent) {
-        return std::wstring();
-    }
-    std::vector<wchar_t> name(kModuleNameChars, L'\0');
-    const DWORD length = GetModuleFileNameExW(parent.Get(), nullptr, name.data(), kModuleNameChars);
-    if (length == 0) {
-        return std::wstring();
-    }
-    std::wstring path = LongFormOf(std::wstring(name.data(), length));
+    std::wstring path = QueryProcessImagePath(parentId, kModuleNameChars).path;
     if (path.size() > kMaxParentPathChars) {
         path.resize(kMaxParentPathChars);
     }

@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 deps=${UNINST_DEPS_DIR:-/opt/uninst-deps}
 packages=(
-  g++-mingw-w64-i686 mingw-w64-i686-dev cmake make ninja-build
+  g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 cmake make ninja-build
   wine wine32:i386 wine64 xvfb xauth xdotool imagemagick x11-utils
   osslsigncode openssl p7zip-full dpkg-dev
   googletest fonts-wqy-microhei python3-fonttools python3
@@ -122,21 +122,36 @@ ensure_ui_font() {
   mv "$out.tmp" "$out"
 }
 
-# The pristine 32-bit Wine prefix that every test copies instead of booting its own.
-# Bump when the template's contents change, so that existing machines make it again.
+# The pristine Wine prefixes that every test copies instead of booting its own: a 32-bit one, and a
+# 64-bit one (WINEARCH=win64) for the tests on 64-bit Windows.
+# Bump when the templates' contents change, so that existing machines make them again.
 template_version=2
 
-ensure_wine_template() {
-  local tpl="$deps/wine-template"
+# make_wine_template DIR ARCH
+make_wine_template() {
+  local tpl=$1 arch=$2
   [ "$(cat "$tpl/.ready" 2>/dev/null)" = "$template_version" ] && return 0
-  log "creating the pristine Wine prefix"
+  log "creating the pristine $arch Wine prefix"
   rm -rf "$tpl"
-  export WINEARCH=win32 WINEPREFIX="$tpl" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  wineboot -i >/dev/null 2>&1
-  # A crashing test program ends at once instead of waiting in the debugger.
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
-  wineserver -w
+  (
+    export WINEARCH=$arch WINEPREFIX="$tpl" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot -i >/dev/null 2>&1
+    # A crashing test program ends at once instead of waiting in the debugger.
+    # On 64-bit Windows, in both registry views (32-bit programs read their own).
+    local views=("") view
+    [ "$arch" = win64 ] && views=(/reg:32 /reg:64)
+    for view in "${views[@]}"; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
+        ${view:+"$view"} >/dev/null 2>&1
+    done
+    wineserver -w
+  )
   printf '%s' "$template_version" >"$tpl/.ready"
+}
+
+ensure_wine_template() {
+  make_wine_template "$deps/wine-template" win32
+  make_wine_template "$deps/wine-template64" win64
 }
 
 ensure_apt_sources

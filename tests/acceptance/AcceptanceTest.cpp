@@ -15,6 +15,7 @@
 #include "net/TestService.h"
 #include "screens/ScreenDriver.h"
 #include "support/WineTestSupport.h"
+#include "sysinfo/OSVersionCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-using acceptance::kInstallDir;
+using acceptance::InstallDir;
 using screentest::ClickAt;
 using screentest::Shot;
 using screentest::WaitUntil;
@@ -38,6 +39,10 @@ constexpr wchar_t kCorrupted[] = L"卸载程序已被破坏，请重新下载安
 constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行,点击“确定”退出";
 constexpr DWORD kRunTimeoutMs = 120000;
 constexpr char kOptionsPath[] = "/live/intf/getUninstallOptions";
+// The version the demo product's main program carries.
+constexpr char kMainProgramVersion[] = "1.2.1.8888";
+// The product's 64-bit helper program, which runs from the installation on 64-bit Windows.
+constexpr wchar_t kHelper64[] = L"Utils\\kelvohelper64.exe";
 
 // Client sizes of the screens and the centres of the buttons a user clicks, in client coordinates.
 constexpr int kRetentionHeight = 384;
@@ -52,7 +57,7 @@ constexpr POINT kGoodbye = {271, 241};
 constexpr DWORD kOptionsWaitMs = 2000;
 constexpr DWORD kStartUpAllowanceMs = 4000;
 
-std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
+std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
 
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
@@ -147,7 +152,7 @@ bool SystemRemovesDirectoryLinks()
 
 class Acceptance : public enginetest::DemoInstallation {
 protected:
-    Acceptance() : DemoInstallation(kInstallDir) {}
+    Acceptance() : DemoInstallation(InstallDir()) {}
 
     void SetUp() override
     {
@@ -156,6 +161,38 @@ protected:
         workDirsBefore_ = WorkDirectories();
         command_ = acceptance::UninstallCommand();
         ASSERT_FALSE(command_.empty());
+        StartThe64BitHelper();
+    }
+
+    // On 64-bit Windows the product's 64-bit helper runs from the installation, as while the product is
+    // in use; an uninstall must end it.
+    void StartThe64BitHelper()
+    {
+        if (!Is64BitOS()) {
+            return;
+        }
+        // The product's installer is a 32-bit program: its Program Files folder is the 32-bit one.
+        ASSERT_EQ(InstallDir(), L"C:\\Program Files (x86)\\Kelvo Papyr");
+        helper_ = &Start(InDir(kHelper64), L"--stay");
+    }
+
+    // The uninstaller ended the 64-bit helper, and read every process's path without a failure.
+    void ExpectThe64BitHelperEnded() const
+    {
+        if (helper_ == nullptr) {
+            return;
+        }
+        EXPECT_EQ(WaitForSingleObject(helper_->Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+        EXPECT_TRUE(LogHas(L"Kill process: " + ToUpper(InDir(kHelper64))));
+        EXPECT_EQ(wintest::ReadLogText().find(L"[kill]"), std::wstring::npos);
+    }
+
+    // The first launch's report of who started it.
+    static testservice::Request LaunchOriginReport()
+    {
+        const std::vector<testservice::Request> reports =
+            testservice::WaitForRequests("/dot", 1, 10000, "action=uninstall_from");
+        return reports.empty() ? testservice::Request() : reports.front();
     }
 
     static void UsePid(const wchar_t* pid)
@@ -197,8 +234,9 @@ protected:
     }
 
     // "继续卸载", then "卸载" on the survey, then "再见" on the completion page once the uninstall has ended.
-    void UninstallThroughTheScreens(HWND main, const std::wstring& shotPrefix)
+    void UninstallThroughTheScreens(HWND main, const std::wstring& shotName)
     {
+        const std::wstring shotPrefix = shotName + (Is64BitOS() ? L"-win64" : L"");
         Sleep(300);
         EXPECT_TRUE(Shot(shotPrefix + L"-1-retention"));
         Click(main, kContinue);
@@ -245,6 +283,7 @@ protected:
     std::wstring command_;
     std::set<std::wstring> workDirsBefore_;
     DWORD process_ = 0;
+    UniqueHandle* helper_ = nullptr;
 };
 
 TEST_F(Acceptance, ASilentUninstallFromAnAuthorisedCallerShowsNothingAndLeavesNothingAfterTheRestart)
@@ -254,10 +293,12 @@ TEST_F(Acceptance, ASilentUninstallFromAnAuthorisedCallerShowsNothingAndLeavesNo
     RunSilently(command_);
     EXPECT_EQ(windows.Seen(), std::vector<std::wstring>{});
     EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{});
+    EXPECT_EQ(LaunchOriginReport().QueryValue("appver"), kMainProgramVersion);
+    ExpectThe64BitHelperEnded();
 
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductLeft();
-    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), acceptance::UserFiles());
+    EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), acceptance::UserFiles());
 }
 
 TEST_F(Acceptance, AnInteractiveUninstallThroughTheScreensLeavesNothingAfterTheRestart)
@@ -266,6 +307,7 @@ TEST_F(Acceptance, AnInteractiveUninstallThroughTheScreensLeavesNothingAfterTheR
     HWND main = StartInteractive();
     ASSERT_NE(main, nullptr);
     UninstallThroughTheScreens(main, L"acceptance-interactive");
+    ExpectThe64BitHelperEnded();
 
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductLeft();
@@ -282,7 +324,7 @@ TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
     const std::wstring programsFolder = PathJoin(CommonProgramsDir(), name);
     DeleteFileW(desktopLink.c_str());
     wintest::RemoveTree(programsFolder);
-    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(InstallDir());
 
     UninstallerWindowWatch windows;
     wintest::DialogWatcher dialogs;
@@ -299,12 +341,18 @@ TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
               (std::vector<std::wstring>{name + product::kLinkExtension, L"卸载" + name + product::kLinkExtension}));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"UninstallString"),
               L"\"" + InDir(product::kUninstallerName) + L"\"");
-    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), std::wstring(kInstallDir));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"InstallLocation"), InstallDir());
+    // The entry's version is the main program's, its icon the product's icon file.
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"DisplayVersion"), L"1.2.1.8888");
+    const std::wstring icon = InDir(product::kDisplayIconFile);
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kUninstallKey, L"DisplayIcon"), L"\"" + icon + L"\"");
+    EXPECT_GT(ExtractIconExW(icon.c_str(), -1, nullptr, nullptr, 0), 0u);
+    EXPECT_GT(ExtractIconExW(mainExe.c_str(), -1, nullptr, nullptr, 0), 0u);
     // Under Wine the log-on task cannot get its trigger; the Run value stands in for it.
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, product::kRunKey, product::kAutorunName),
               L"\"" + InDir(product::kServiceProgram) + L"\" " + product::kAutorunArguments);
     // Nothing was uninstalled.
-    std::vector<std::wstring> filesAfter = wintest::ListFilesBelow(kInstallDir);
+    std::vector<std::wstring> filesAfter = wintest::ListFilesBelow(InstallDir());
     EXPECT_EQ(filesAfter, filesBefore);
     EXPECT_FALSE(LogHas(L"start uninstall thread..."));
 }
@@ -312,7 +360,7 @@ TEST_F(Acceptance, ReRegistrationRebuildsShortcutsEntryAndAutorunWithoutAWindow)
 TEST_F(Acceptance, ASilentCallFromACallerSignedByAnotherIsRefusedAndRemovesNothing)
 {
     UsePid(kAuthorisedPid);
-    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(InstallDir());
     const std::vector<std::wstring> registrationsBefore = acceptance::ProductRegistrationsLeft();
     const std::wstring caller = PathJoin(wintest::MakeScratchDir(L"foreign-caller"), L"launcher.exe");
     wintest::CopyOrFail(wintest::BinFile(L"probe_foreign.exe"), caller);
@@ -329,9 +377,31 @@ TEST_F(Acceptance, ASilentCallFromACallerSignedByAnotherIsRefusedAndRemovesNothi
     EXPECT_TRUE(LogHas(L"illegal call"));
     EXPECT_EQ(windows.Seen(), std::vector<std::wstring>{});
     EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{});
-    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), filesBefore);
+    EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), filesBefore);
     EXPECT_EQ(acceptance::ProductRegistrationsLeft(), registrationsBefore);
     EXPECT_EQ(WorkDirectoriesLeft(), std::vector<std::wstring>{});
+}
+
+TEST_F(Acceptance, ASilentCallFromTheProductsSigned64BitProgramIsAcceptedAndNamesItsCaller)
+{
+    if (!Is64BitOS()) {
+        GTEST_SKIP() << "64-bit programs run on 64-bit Windows only";
+    }
+    UsePid(kAuthorisedPid);
+    const std::wstring caller = InDir(kHelper64);
+    // The caller runs from the installation, so the uninstall ends it too once it has started the copy.
+    ASSERT_EQ(wintest::RunAndWait(L"\"" + caller + L"\" --run=" + command_ + L" /S"), 0);
+    ASSERT_TRUE(WaitForUninstallersToEnd());
+
+    EXPECT_FALSE(LogHas(L"illegal call"));
+    EXPECT_TRUE(LogHas(L"parent process path= " + caller));
+    const testservice::Request origin = LaunchOriginReport();
+    EXPECT_EQ(origin.QueryValue("ex1"), "kelvohelper64");
+    EXPECT_EQ(origin.QueryValue("appver"), kMainProgramVersion);
+    ExpectThe64BitHelperEnded();
+
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
 }
 
 TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsTheWindowForward)
@@ -412,7 +482,7 @@ TEST_F(Acceptance, AnOptionsServiceThatNeverAnswersHoldsTheRetentionWindowBackNo
 TEST_F(Acceptance, ADamagedConfigurationEndsInTheCorruptionPromptAndRemovesNothing)
 {
     wintest::CopyOrFail(wintest::BinFile(L"uninstall_damaged_config.exe"), InDir(product::kUninstallerName));
-    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(kInstallDir);
+    const std::vector<std::wstring> filesBefore = wintest::ListFilesBelow(InstallDir());
     const std::vector<std::wstring> registrationsBefore = acceptance::ProductRegistrationsLeft();
 
     wintest::DialogWatcher dialogs;
@@ -421,7 +491,7 @@ TEST_F(Acceptance, ADamagedConfigurationEndsInTheCorruptionPromptAndRemovesNothi
 
     EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{kCorrupted});
     EXPECT_TRUE(LogHas(L"init config failed, exit"));
-    EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), filesBefore);
+    EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), filesBefore);
     EXPECT_EQ(acceptance::ProductRegistrationsLeft(), registrationsBefore);
 }
 
@@ -441,7 +511,7 @@ TEST_F(Acceptance, AMissingInstallationPathIsRecreatedFromTheMainProgramBesideTh
     RunSilently(command_);
 
     // The copy in its work directory learns the installation directory only from the recreated value.
-    EXPECT_TRUE(LogHas(L"start delete all files in " + std::wstring(kInstallDir)));
+    EXPECT_TRUE(LogHas(L"start delete all files in " + InstallDir()));
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductLeft();
 }

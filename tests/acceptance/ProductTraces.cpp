@@ -10,6 +10,7 @@
 #include "support/WineTestSupport.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -17,11 +18,22 @@ namespace acceptance {
 
 namespace {
 
-bool KeyExists(HKEY root, const std::wstring& subKey) { return static_cast<bool>(OpenRegKey(root, subKey, KEY_READ)); }
+// The registry views of HKEY_LOCAL_MACHINE: this (32-bit) program's own, and the 64-bit one. On 32-bit
+// Windows the view flag is ignored and both name the same keys.
+struct RegistryView {
+    REGSAM flag;
+    const wchar_t* suffix;
+};
+constexpr RegistryView kViews[] = {{KEY_WOW64_32KEY, L""}, {KEY_WOW64_64KEY, L" (64-bit view)"}};
 
-bool ValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name)
+bool KeyExists(HKEY root, const std::wstring& subKey, REGSAM view = 0)
 {
-    UniqueHKey key = OpenRegKey(root, subKey, KEY_QUERY_VALUE);
+    return static_cast<bool>(OpenRegKey(root, subKey, KEY_READ | view));
+}
+
+bool ValueExists(HKEY root, const std::wstring& subKey, const std::wstring& name, REGSAM view = 0)
+{
+    UniqueHKey key = OpenRegKey(root, subKey, KEY_QUERY_VALUE | view);
     return key && RegQueryValueExW(key.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
@@ -53,6 +65,16 @@ void ListEntriesBelow(const std::wstring& dir, const std::wstring& relative, std
 
 }  // namespace
 
+const std::wstring& InstallDir()
+{
+    static const std::wstring dir = [] {
+        wchar_t programFiles[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
+        return PathJoin(programFiles, L"Kelvo Papyr");
+    }();
+    return dir;
+}
+
 std::vector<std::wstring> UserFiles()
 {
     std::vector<std::wstring> files(DemoInstaller::UserFiles().begin(), DemoInstaller::UserFiles().end());
@@ -63,7 +85,7 @@ std::vector<std::wstring> UserFiles()
 std::vector<std::wstring> ProductFilesLeft()
 {
     std::vector<std::wstring> left;
-    ListEntriesBelow(kInstallDir, L"", left);
+    ListEntriesBelow(InstallDir(), L"", left);
     std::sort(left.begin(), left.end());
     const std::vector<std::wstring> users = UserFiles();
     left.erase(std::remove_if(left.begin(), left.end(),
@@ -78,12 +100,17 @@ std::vector<std::wstring> ProductRegistrationsLeft()
 {
     const std::wstring name = product::kDefaultProductName;
     std::vector<std::wstring> left;
-    AddIf(left, KeyExists(HKEY_LOCAL_MACHINE, product::kAppPathsKey), std::wstring(L"key HKLM\\") + product::kAppPathsKey);
-    AddIf(left, KeyExists(HKEY_CURRENT_USER, product::kProductKey), std::wstring(L"key HKCU\\") + product::kProductKey);
-    AddIf(left, KeyExists(HKEY_LOCAL_MACHINE, product::kUninstallKey), L"uninstall entry");
-    for (const wchar_t* value : {product::kMainRunValue, product::kAutorunName}) {
-        AddIf(left, ValueExists(HKEY_LOCAL_MACHINE, product::kRunKey, value), std::wstring(L"Run value HKLM ") + value);
+    for (const RegistryView& view : kViews) {
+        AddIf(left, KeyExists(HKEY_LOCAL_MACHINE, product::kAppPathsKey, view.flag),
+              std::wstring(L"key HKLM\\") + product::kAppPathsKey + view.suffix);
+        AddIf(left, KeyExists(HKEY_LOCAL_MACHINE, product::kUninstallKey, view.flag),
+              std::wstring(L"uninstall entry") + view.suffix);
+        for (const wchar_t* value : {product::kMainRunValue, product::kAutorunName}) {
+            AddIf(left, ValueExists(HKEY_LOCAL_MACHINE, product::kRunKey, value, view.flag),
+                  std::wstring(L"Run value HKLM ") + value + view.suffix);
+        }
     }
+    AddIf(left, KeyExists(HKEY_CURRENT_USER, product::kProductKey), std::wstring(L"key HKCU\\") + product::kProductKey);
     AddIf(left, ValueExists(HKEY_CURRENT_USER, product::kRunKey, product::kAutorunName),
           std::wstring(L"Run value HKCU ") + product::kAutorunName);
     AddIf(left, autotest::TaskExists(product::kAutorunName), std::wstring(L"task ") + product::kAutorunName);
