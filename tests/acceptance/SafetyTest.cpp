@@ -20,7 +20,7 @@
 
 namespace {
 
-using acceptance::kInstallDir;
+using acceptance::InstallDir;
 using screentest::WaitUntil;
 
 constexpr wchar_t kAuthorisedPid[] = L"vezorire";
@@ -36,7 +36,7 @@ constexpr POINT kContinue = {368, kRetentionHeight - 33};
 constexpr POINT kSurveyUninstall = {467, 353};
 constexpr POINT kGoodbye = {271, 241};
 
-std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
+std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
 
 void Click(HWND window, POINT at) { screentest::ClickAt(window, at.x, at.y); }
 
@@ -73,7 +73,7 @@ std::vector<std::wstring> TempFilesNamed(const std::vector<std::wstring>& names)
 
 class Safety : public enginetest::DemoInstallation {
 protected:
-    Safety() : DemoInstallation(kInstallDir) {}
+    Safety() : DemoInstallation(InstallDir()) {}
 
     void SetUp() override
     {
