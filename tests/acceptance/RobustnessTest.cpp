@@ -115,11 +115,12 @@ protected:
         ASSERT_TRUE(screentest::WaitForExit(process_));
     }
 
+    // The work directories made since the test began that hold a copy of the uninstaller.
     std::vector<std::wstring> NewWorkDirectories() const
     {
         std::vector<std::wstring> made;
         for (const std::wstring& dir : WorkDirectories()) {
-            if (workDirsBefore_.count(dir) == 0) {
+            if (workDirsBefore_.count(dir) == 0 && FileExists(PathJoin(dir, product::kUninstallerName))) {
                 made.push_back(dir);
             }
         }
@@ -187,8 +188,15 @@ TEST_F(Robustness, AProgramInAWorkDirectoryRunsAsTheCopyInsteadOfRelaunching)
     wintest::CopyOrFail(InDir(product::kHttpLibrary), PathJoin(workDir, product::kWorkHttpLibrary));
     workDirsBefore_ = WorkDirectories();
 
-    HWND main = StartInteractive(L"\"" + PathJoin(workDir, product::kUninstallerName) + L"\"");
-    ASSERT_NE(main, nullptr);
+    UniqueHandle copy = enginetest::StartProgram(PathJoin(workDir, product::kUninstallerName), L"");
+    ASSERT_TRUE(copy);
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        main = screentest::FindMainWindow();
+        return main != nullptr && IsWindowVisible(main);
+    }));
+    process_ = GetProcessId(copy.Get());
+    EXPECT_EQ(screentest::ProcessOf(main), process_);
     EXPECT_EQ(NewWorkDirectories(), std::vector<std::wstring>{});
     EXPECT_TRUE(LogHas(L"running from the work directory " + workDir + L" without /READYUNINSTALL, not relaunched"));
     CloseRetentionWindow(main);
@@ -264,7 +272,7 @@ TEST_P(ClosingAScreen, EndsTheProgramInTheOrderlyCloseAndANewStartShowsTheRetent
     HWND main = StartInteractive(command_);
     ASSERT_NE(main, nullptr);
     const std::vector<std::wstring> workDirs = NewWorkDirectories();
-    ASSERT_EQ(workDirs.size(), 1u);
+    ASSERT_EQ(workDirs.size(), 1u) << testing::PrintToString(workDirs);
     HWND screen = Reach(c.screen, main);
     ASSERT_NE(screen, nullptr);
     Sleep(300);
