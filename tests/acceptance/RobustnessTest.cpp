@@ -207,14 +207,21 @@ TEST_F(Robustness, AProgramInAWorkDirectoryRunsAsTheCopyInsteadOfRelaunching)
 
 TEST_F(Robustness, AStatisticsServiceThatNeverAnswersDelaysTheRetentionWindowNoLongerThanItsWait)
 {
+    // The same start with a service that answers first, as the baseline of the recorded times.
+    const DWORD answeredStart = GetTickCount();
+    HWND main = StartInteractive(command_);
+    RecordProperty("retention_window_answered_ms", static_cast<int>(GetTickCount() - answeredStart));
+    ASSERT_NE(main, nullptr);
+    CloseRetentionWindow(main);
+
     testservice::SetReplies("{\"/dot\": " + testservice::NoAnswer() + "}");
     const DWORD started = GetTickCount();
-    HWND main = StartInteractive(command_);
+    main = StartInteractive(command_);
     const DWORD shownAfterMs = GetTickCount() - started;
     ASSERT_NE(main, nullptr);
-    RecordProperty("retention_window_ms", static_cast<int>(shownAfterMs));
+    RecordProperty("retention_window_stalled_ms", static_cast<int>(shownAfterMs));
     EXPECT_LT(shownAfterMs, kRetentionWindowMs);
-    EXPECT_FALSE(testservice::WaitForRequests("/dot", 1, 0, "action=uninstall_from").empty());
+    EXPECT_EQ(testservice::WaitForRequests("/dot", 2, 0, "action=uninstall_from").size(), 2u);
     EXPECT_TRUE(LogHas(L"uninstall_from not sent within 3000 ms, going on"));
     CloseRetentionWindow(main);
 }
