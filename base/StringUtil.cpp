@@ -6,6 +6,16 @@
 #include <cwctype>
 #include <vector>
 
+namespace {
+
+bool IsKeptInUrl(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~' || c == ':';
+}
+
+}  // namespace
+
 std::wstring Trim(const std::wstring& text)
 {
     size_t begin = 0;
@@ -70,6 +80,20 @@ std::string ToUtf8(const std::wstring& text)
     std::string utf8(size, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), length, &utf8[0], size, nullptr, nullptr);
     return utf8;
+}
+
+std::wstring PercentEncode(const std::wstring& text, size_t maxChars)
+{
+    std::wstring escaped;
+    for (const char byte : ToUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        const std::wstring piece = IsKeptInUrl(c) ? std::wstring(1, static_cast<wchar_t>(c)) : FormatString(L"%%%02X", c);
+        if (escaped.size() + piece.size() > maxChars) {
+            break;
+        }
+        escaped += piece;
+    }
+    return escaped;
 }
 
 std::wstring FromUtf8(const std::string& text)

@@ -21,6 +21,10 @@ std::wstring FormatStringV(const wchar_t* format, va_list args);
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 
+// The text as UTF-8 with every byte outside ASCII letters, digits, "-", "_", ".", "~" and ":" written as
+// %XX, fit for a value in a URL query; cut before the escape that would make it longer than maxChars.
+std::wstring PercentEncode(const std::wstring& text, size_t maxChars = std::wstring::npos);
+
 // UTF-16 to the calling thread's ANSI code page.
 std::string ToThreadAnsi(const std::wstring& text);
 

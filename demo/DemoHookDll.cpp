@@ -3,6 +3,8 @@
 // Hardwix "Uninst", the shell extensions' "ShellOpen_Vantomi32W" and the game centre's "Start4RunDll".
 // Built with DEMO_INTERFACE_HOOK it is the run_list form instead: "Uninst" (parameter, buffer,
 // capacity) writes "done:<parameter>" and returns the number after "ret=" in the parameter, else 0.
+// Either form, given an argument that holds "--hang", records the call and then never returns, as a
+// hook that hangs does.
 #include "demo/DemoJournal.h"
 
 #include <windows.h>
@@ -17,6 +19,9 @@ HMODULE g_module = nullptr;
 void Record(const wchar_t* entry, const std::wstring& argument)
 {
     AppendJournal(ModuleFileName(g_module), entry, argument);
+    if (argument.find(L"--hang") != std::wstring::npos) {
+        Sleep(INFINITE);
+    }
 }
 
 }  // namespace

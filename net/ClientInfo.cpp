@@ -33,8 +33,8 @@ std::wstring ServiceUrl(const wchar_t* host, const std::wstring& pathAndQuery)
 
 std::wstring VersionQueryUrl(const wchar_t* host, const wchar_t* pathFormat)
 {
-    const std::wstring appver = MainExeVersionText();
-    const std::wstring modver = OwnVersionText();
-    const std::wstring pid = ReadProductId();
+    const std::wstring appver = PercentEncode(MainExeVersionText());
+    const std::wstring modver = PercentEncode(OwnVersionText());
+    const std::wstring pid = PercentEncode(ReadProductId());
     return ServiceUrl(host, FormatString(pathFormat, appver.c_str(), modver.c_str(), pid.c_str()));
 }

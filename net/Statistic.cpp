@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 #include "net/NetConstants.h"
 #include "sysinfo/MachineId.h"
@@ -247,12 +248,12 @@ int CStatistic::Report(const wchar_t* action, const wchar_t* extra, bool synchro
 std::wstring CStatistic::BuildReportUrl(const wchar_t* action, const wchar_t* extra)
 {
     std::wstring query = net::kReportTemplate;
-    ReplaceAll(query, L"{type}", productCode_);
-    ReplaceAll(query, L"{action}", action != nullptr ? action : L"");
-    ReplaceAll(query, L"{ver}", mainVersion_);
-    ReplaceAll(query, L"{mid}", machineId_);
-    ReplaceAll(query, L"{mid2}", machineId2_);
-    ReplaceAll(query, L"{pid}", productId_);
+    ReplaceAll(query, L"{type}", PercentEncode(productCode_));
+    ReplaceAll(query, L"{action}", PercentEncode(action != nullptr ? action : L""));
+    ReplaceAll(query, L"{ver}", PercentEncode(mainVersion_));
+    ReplaceAll(query, L"{mid}", PercentEncode(machineId_));
+    ReplaceAll(query, L"{mid2}", PercentEncode(machineId2_));
+    ReplaceAll(query, L"{pid}", PercentEncode(productId_));
     if (extra != nullptr) {
         query += extra;
     }

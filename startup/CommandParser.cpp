@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr wchar_t kProgramPlaceholder[] = L"p ";
+
 std::wstring Unquote(std::wstring value)
 {
     if (!value.empty() && value.front() == L'"') {
@@ -27,13 +29,19 @@ bool CCommandParser::Parse(const wchar_t* commandLine)
     parsed_ = true;
     switches_.clear();
 
+    // The splitter reads its first argument by the rules of a program path, under which a quote in the
+    // middle of it opens a group that swallows the rest of the line. The tail has no program path: a
+    // placeholder in its place makes every argument of the tail follow the ordinary rules. An empty tail
+    // goes to the splitter as it is, which answers the running executable's path.
+    const std::wstring line = commandLine_.empty() ? commandLine_ : kProgramPlaceholder + commandLine_;
+    const int first = commandLine_.empty() ? 0 : 1;
     int count = 0;
-    LPWSTR* args = CommandLineToArgvW(commandLine_.c_str(), &count);
+    LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
     if (args == nullptr) {
         return true;
     }
     UniqueLocalMem owner(reinterpret_cast<HLOCAL>(args));
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const std::wstring arg = args[i];
         const size_t equals = arg.find(L'=');
         std::wstring key = Trim(arg.substr(0, equals));

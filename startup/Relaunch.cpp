@@ -22,6 +22,8 @@
 namespace {
 
 constexpr DWORD kTempDirChars = 1024;
+// How long the first launch waits for its report of who started it before it starts the copy.
+constexpr DWORD kLaunchReportWaitMs = 3000;
 
 // R1/R2: the registered installation directory, or the own directory when the registration is
 // missing but the main executable sits there (the registration is then written again).
@@ -68,7 +70,8 @@ bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDi
     return CopyInto(PathJoin(installDir, product::kArchiveLibrary), PathJoin(workDir, product::kWorkArchiveLibrary));
 }
 
-// R9 to R11: the only report of start-up that waits for the network.
+// The only report of start-up that waits for the network, on its report thread for at most
+// kLaunchReportWaitMs; a machine that counts itself offline does not send it at all.
 void ReportLaunchOrigin()
 {
     const std::wstring parentPath = GetParentProcessPath();
@@ -78,9 +81,13 @@ void ReportLaunchOrigin()
         GetNtVersionNumbers(version) ? FormatString(L"%d.%d", static_cast<int>(version.major),
                                                     static_cast<int>(version.minor))
                                      : std::wstring();
-    const std::wstring extra =
-        FormatString(L"&ex1=%s&ex2=%s", ParentNameFromPath(parentPath).c_str(), versionText.c_str());
-    CStatistic::Instance()->Report(L"uninstall_from", extra.c_str(), true);
+    const std::wstring extra = FormatString(L"&ex1=%s&ex2=%s", PercentEncode(ParentNameFromPath(parentPath)).c_str(),
+                                            PercentEncode(versionText).c_str());
+    CStatistic& statistic = *CStatistic::Instance();
+    statistic.Report(L"uninstall_from", extra.c_str(), false);
+    if (!statistic.WaitForPendingReports(kLaunchReportWaitMs)) {
+        Log(L"uninstall_from not sent within %u ms, going on", static_cast<unsigned>(kLaunchReportWaitMs));
+    }
 }
 
 // R12: the optional system-core library under "Utils"; a failure is ignored.
@@ -89,6 +96,16 @@ void CopySysCore(const std::wstring& installDir, const std::wstring& workDir)
     const std::wstring utils = PathJoin(workDir, product::kWorkUtilsDir);
     CreateDirectoryTree(utils);
     CopyInto(PathJoin(installDir, product::kSysCoreLibrary), PathJoin(workDir, product::kSysCoreLibrary));
+}
+
+// Whether the copy, parsing line, finds "/READYUNINSTALL" and, when silent, exactly this call token.
+bool CopySeesOwnSwitches(const std::wstring& line, bool silent, const std::wstring& token)
+{
+    CCommandParser copy;
+    copy.Parse(line.c_str());
+    std::wstring seenToken;
+    return copy.HasSwitch(switches::kReadyUninstall) &&
+           (!silent || (copy.GetValue(switches::kCallToken, seenToken) && seenToken == token));
 }
 
 }  // namespace
@@ -106,11 +123,22 @@ std::wstring ParentNameFromPath(const std::wstring& path)
 
 std::wstring BuildCopyCommandLine(const std::wstring& tail, bool silent, const std::wstring& token)
 {
-    std::wstring line = tail + L"  " + switches::kReadyUninstall;
+    std::wstring own = std::wstring(L"  ") + switches::kReadyUninstall;
     if (silent) {
-        line += std::wstring(L"  ") + switches::kCallToken + L"=" + token;
+        own += std::wstring(L"  ") + switches::kCallToken + L"=" + token;
     }
-    return line;
+    // A tail that ends inside an open quote would swallow the switches behind it: a closing quote ends
+    // the group first, after as many backslashes again as the tail ends with, so that they still read as
+    // themselves. Each candidate is checked by reading it back as the copy will.
+    const size_t lastOther = tail.find_last_not_of(L'\\');
+    const size_t trailingBackslashes = lastOther == std::wstring::npos ? tail.size() : tail.size() - lastOther - 1;
+    for (const std::wstring& closer : {std::wstring(), std::wstring(trailingBackslashes, L'\\') + L'"'}) {
+        const std::wstring line = tail + closer + own;
+        if (CopySeesOwnSwitches(line, silent, token)) {
+            return line;
+        }
+    }
+    return own;
 }
 
 int PrepareAndRelaunch(const wchar_t* tail)

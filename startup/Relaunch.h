@@ -12,5 +12,6 @@ int PrepareAndRelaunch(const wchar_t* tail);
 std::wstring ParentNameFromPath(const std::wstring& path);
 
 // The copy's command line: the tail, two spaces, "/READYUNINSTALL", and in silent runs two more
-// spaces and "/CHK=" with the call token.
+// spaces and "/CHK=" with the call token. A tail that ends inside an open quote gets its closing quote
+// first; the result always reads back with these switches (only they remain if nothing else would).
 std::wstring BuildCopyCommandLine(const std::wstring& tail, bool silent, const std::wstring& token);

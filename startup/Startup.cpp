@@ -115,6 +115,18 @@ void RunClosingSteps()
     DeleteTreeForce(dir);
 }
 
+// A process in a first launch's work directory is a copy, whatever its command line says: relaunching
+// it again would only make another work directory and another copy, without end.
+bool RunsFromWorkDir()
+{
+    const std::wstring dir = GetModuleDirectory();
+    if (!IsFirstLaunchWorkDir(dir)) {
+        return false;
+    }
+    Log(L"running from the work directory %s without %s, not relaunched", dir.c_str(), switches::kReadyUninstall);
+    return true;
+}
+
 // Steps 10 to 18 of the copy; true when the closing steps are due.
 bool RunCopy(HINSTANCE instance)
 {
@@ -151,7 +163,9 @@ bool RunCopy(HINSTANCE instance)
         ReportInitFailure(FormatString(L"&%s=InitConfigFaile", kInitFailKey));
         return false;
     }
-    RunMainLoop();
+    if (!RunMainLoop()) {
+        RunCorruptionPrompt();
+    }
     CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
     return true;
 }
@@ -194,7 +208,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     if (!InstanceMutex().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
         CMessageBox::Show(kAlreadyRunningText, msgbox::kOk);
-    } else if (!parser.HasSwitch(switches::kReadyUninstall)) {
+    } else if (!parser.HasSwitch(switches::kReadyUninstall) && !RunsFromWorkDir()) {
         SetUpStatisticsIdentity();
         if (PrepareAndRelaunch(tail) == 0) {
             RunCorruptionPrompt();

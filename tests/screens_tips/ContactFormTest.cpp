@@ -232,23 +232,32 @@ TEST_F(ContactFormTest, TheFormsMinimiseButtonTakesTheTipAndTheFormDownTogether)
     ExpectGluedToTheTip();
 }
 
-TEST(ContactFormExitTest, TheFormsCloseButtonEndsTheProgramWithExitCodeZero)
+// Every way to close the form or its tip closes the tip as its close button does: the tip hides and tells
+// its notify window, and the program goes on to its orderly close instead of ending on the spot.
+struct CloseCase {
+    const char* name;
+    std::function<void(HWND tip, HWND form)> close;
+};
+
+class ClosingTheContactForm : public ContactFormTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingTheContactForm, ClosesTheTipAndTellsTheNotifyWindow)
 {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            tiptest::PeerWindow peer;
-            tiptest::NotifyWindow notify;
-            QuestionFeedbackWnd tip;
-            tip.SetNotifyWindow(notify.Get());
-            tip.SetPeerWindow(peer.Get());
-            tip.Show();
-            uitest::PumpMessages(600);
-            tiptest::ClickClient(tip.Form().GetHWND(), kClose.x, kClose.y);
-            uitest::PumpMessages(3000);
-            std::exit(7);
-        },
-        testing::ExitedWithCode(0), "");
+    GetParam().close(TipWindow(), FormWindow());
+    const auto closed = notify_.WaitFor(screen_msg::kNotify, 3000);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].wParam, screen_msg::kTipClosed);
+    EXPECT_EQ(closed[0].lParam, 0);
+    EXPECT_FALSE(IsWindowVisible(TipWindow()));
+    EXPECT_FALSE(IsWindowVisible(FormWindow()));
+    EXPECT_TRUE(IsWindow(TipWindow()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingTheContactForm,
+    testing::Values(CloseCase{"FormCloseButton", [](HWND, HWND form) { tiptest::ClickClient(form, kClose.x, kClose.y); }},
+                    CloseCase{"FormCloseMessage", [](HWND, HWND form) { PostMessageW(form, WM_CLOSE, 0, 0); }},
+                    CloseCase{"TipCloseMessage", [](HWND tip, HWND) { PostMessageW(tip, WM_CLOSE, 0, 0); }}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

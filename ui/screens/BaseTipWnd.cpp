@@ -68,6 +68,12 @@ void CBaseTipWnd::BuildFrame(screens::CScreenBuilder& build)
 
 bool CBaseTipWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // Alt+F4 and every other request to close end the program the way the close button does, instead of
+    // destroying the tip and leaving the hidden main window running.
+    if (message == WM_CLOSE) {
+        CloseTip();
+        return true;
+    }
     if (message != WM_COMMAND) {
         return false;
     }

@@ -38,7 +38,7 @@ protected:
     void OnCreate() override;
     // The frame's picture covers the window.
     void DrawBackground(HDC dc, const RECT& client) override {}
-    // The commands of the frame: close and minimise.
+    // The commands of the frame, close and minimise, and WM_CLOSE, which closes like the close button.
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // The subclass's page over the frame, built with the frame's builder.
     virtual void BuildContent(screens::CScreenBuilder& build) {}

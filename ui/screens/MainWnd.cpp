@@ -230,6 +230,10 @@ void CMainWnd::BringForward()
     default:
         break;
     }
+    // A screen that is already gone leaves the retention window as the one to show.
+    if (!::IsWindow(front)) {
+        front = GetHWND();
+    }
     if (IsIconic(front)) {
         ShowWindow(front, SW_RESTORE);
     }

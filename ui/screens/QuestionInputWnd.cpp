@@ -11,7 +11,6 @@
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -117,6 +116,10 @@ bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM 
         ShowQueuedRefusal();
         return true;
     }
+    if (message == WM_CLOSE) {
+        CloseOwner();
+        return true;
+    }
     if (message != WM_COMMAND) {
         return false;
     }
@@ -137,7 +140,8 @@ bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM 
         Submit();
         return true;
     case kCloseId:
-        std::exit(0);
+        CloseOwner();
+        return true;
     case kMinimiseId:
         ShowWindow(notifyWindow_, SW_MINIMIZE);
         return true;
@@ -145,6 +149,8 @@ bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM 
         return false;
     }
 }
+
+void QuestionInputWnd::CloseOwner() { ::PostMessageW(notifyWindow_, WM_CLOSE, 0, 0); }
 
 void QuestionInputWnd::OpenEdit(CEditEx& edit)
 {

@@ -56,6 +56,8 @@ private:
     void BuildControls();
     void CreateEdits();
     void OpenEdit(CEditEx& edit);
+    // The form is part of its owner's page: closing it closes the owner, through the owner's own close.
+    void CloseOwner();
     // Keeps the service's refusal for the UI thread and wakes it (called on the HTTP library's thread).
     void QueueRefusal(const std::wstring& message);
     void ShowQueuedRefusal();

@@ -20,12 +20,6 @@ long long DaysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-bool IsKeptInUrl(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~' || c == ':';
-}
-
 }  // namespace
 
 std::wstring FormatDateTime(const SYSTEMTIME& time)
@@ -47,19 +41,7 @@ int DaysInstalled(const std::wstring& installDate, const SYSTEMTIME& today)
     return static_cast<int>(DaysFromCivil(today.wYear, today.wMonth, today.wDay) - DaysFromCivil(year, month, day));
 }
 
-std::wstring EscapeUrlText(const std::wstring& text, size_t maxChars)
-{
-    std::wstring escaped;
-    for (const char byte : ToUtf8(text)) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        const std::wstring piece = IsKeptInUrl(c) ? std::wstring(1, static_cast<wchar_t>(c)) : FormatString(L"%%%02X", c);
-        if (escaped.size() + piece.size() > maxChars) {
-            break;
-        }
-        escaped += piece;
-    }
-    return escaped;
-}
+std::wstring EscapeUrlText(const std::wstring& text, size_t maxChars) { return PercentEncode(text, maxChars); }
 
 std::wstring UninstallEndExtra(int days, const std::wstring& installDate)
 {
