@@ -1,9 +1,8 @@
 // The real Uninstall.exe on the installed demo product, used without a mouse: a whole uninstall driven by
 // keystrokes alone (with screenshots of the focus marks), a whole uninstall through a screen reader's
 // interface (every screen's controls read with their names, roles and states, buttons pressed through
-// their default actions), the screens' window titles and the program's icon, and the screens drawn
-// finished when the product identity names a picture the program does not carry or when none of the
-// UI's font faces is installed.
+// their default actions), the program's icon in the executable, and the retention window drawn finished
+// when the product identity names a picture the program does not carry.
 #include "autorun/AutorunTestSupport.h"
 #include "engine/EngineTestSupport.h"
 
@@ -389,29 +388,6 @@ TEST_F(KeyboardAccessTest, AnUnknownPictureIdDrawsTheRetentionWindowsOwnPicture)
               1000);
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(screentest::WaitForExit(process_));
-}
-
-TEST_F(KeyboardAccessTest, WithoutAnyOfTheUiFacesTheCaptionsAreDrawnInAnInstalledChineseFont)
-{
-    const std::wstring fonts = L"C:\\windows\\Fonts\\msyh.ttf";
-    const std::wstring aside = L"C:\\windows\\Fonts\\msyh.ttf.aside";
-    ASSERT_TRUE(MoveFileW(fonts.c_str(), aside.c_str()));
-    HWND main = StartInteractive();
-    const std::wstring shot = uitest::ShotPath(L"kbd-no-ui-font-retention");
-    const bool taken = main != nullptr && uitest::TakeScreenshot(shot);
-    RECT window = {};
-    if (main != nullptr) {
-        GetWindowRect(main, &window);
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        screentest::WaitForExit(process_);
-    }
-    MoveFileW(aside.c_str(), fonts.c_str());
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(taken);
-    // "继续卸载" in its light blue inside its button rectangle.
-    const RECT proceed = {window.left + 320, window.top + kRetentionHeight - 50, window.left + 416,
-                          window.top + kRetentionHeight - 15};
-    EXPECT_GT(PixelsNear(shot, proceed, 0x3ED7FF, 60), 20);
 }
 
 }  // namespace

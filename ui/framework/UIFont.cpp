@@ -71,6 +71,12 @@ std::wstring CUIFont::FindChineseFace()
     return !faces.trueType.empty() ? faces.trueType : faces.other;
 }
 
+std::wstring CUIFont::FaceFor(unsigned foundBits)
+{
+    const std::wstring candidate = ChooseFace(foundBits);
+    return !candidate.empty() ? candidate : FindChineseFace();
+}
+
 std::wstring CUIFont::ChooseFace(unsigned foundBits)
 {
     for (size_t i = 0; i < std::size(kCandidates); ++i) {
@@ -84,10 +90,7 @@ std::wstring CUIFont::ChooseFace(unsigned foundBits)
 void CUIFont::Select()
 {
     found_ = CanEnumerateFonts() ? FindInstalledFaces() : kSongTiBit;
-    face_ = ChooseFace(found_);
-    if (face_.empty()) {
-        face_ = FindChineseFace();
-    }
+    face_ = FaceFor(found_);
     font_ = CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, kGb2312Charset, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, kPitchAndFamily, face_.c_str());
 }

@@ -30,6 +30,8 @@ public:
     static unsigned FindInstalledFaces();
     // An installed horizontal face with the GB2312 character set, TrueType preferred; empty when none.
     static std::wstring FindChineseFace();
+    // The face for the candidate bits found: the chosen candidate, or without any an installed Chinese face.
+    static std::wstring FaceFor(unsigned foundBits);
 
 private:
     HFONT font_ = nullptr;
