@@ -359,6 +359,31 @@ TEST_F(KeyboardAccessTest, AScreenReaderReadsEveryScreenAndUninstallsThroughDefa
     EXPECT_FALSE(ProductInstalled());
 }
 
+TEST_F(KeyboardAccessTest, TheContinueCaptionLightensUnderThePointer)
+{
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    RECT window = {};
+    GetWindowRect(main, &window);
+    const RECT proceed = {window.left + 320, window.top + kRetentionHeight - 50, window.left + 416,
+                          window.top + kRetentionHeight - 15};
+    const std::wstring resting = uitest::ShotPath(L"kbd-continue-resting");
+    ASSERT_TRUE(uitest::TakeScreenshot(resting));
+    uitest::MouseTo(proceed.left + 48, proceed.top + 17);
+    Sleep(400);
+    const std::wstring hovered = uitest::ShotPath(L"kbd-continue-hovered");
+    ASSERT_TRUE(uitest::TakeScreenshot(hovered));
+    // Resting in its light blue, under the pointer in a paler one.
+    constexpr unsigned kResting = 0x3ED7FF;
+    constexpr unsigned kHot = 0xB4F0FF;
+    EXPECT_GT(PixelsNear(resting, proceed, kResting, 30), 20);
+    EXPECT_EQ(PixelsNear(resting, proceed, kHot, 20), 0);
+    EXPECT_GT(PixelsNear(hovered, proceed, kHot, 30), 20);
+    EXPECT_EQ(PixelsNear(hovered, proceed, kResting, 20), 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+}
+
 TEST_F(KeyboardAccessTest, TheExecutableCarriesTheProgramsIcon)
 {
     // The shell (and the elevation prompt) takes the first icon group of the executable file.

@@ -217,6 +217,8 @@ void CMessageBox::BuildControls()
     close_->SetTabStop(0);
     focus_ = std::make_unique<CFocusManager>(*this, *root_);
     focus_->SetEscapeControl(msgbox::kCloseId);
+    // Enter answers the primary button until the keyboard moves on, as with a system message box.
+    focus_->SetFocus(primary_);
 }
 
 void CMessageBox::OnPaint()
