@@ -17,29 +17,6 @@ constexpr char kContactPath[] = "/live/uninstall/addFeedback";
 // The picture's box border colour, 0xRRGGBB.
 constexpr unsigned kBoxBorder = 0xC9D3E3;
 
-void SendKey(WORD key, DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
-// A key pressed and released through the input queue (with Shift held when asked), then delivered.
-void PressKey(WORD key, bool shift = false)
-{
-    if (shift) {
-        SendKey(VK_SHIFT, 0);
-    }
-    SendKey(key, 0);
-    SendKey(key, KEYEVENTF_KEYUP);
-    if (shift) {
-        SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
-    }
-    uitest::PumpMessages(250);
-}
-
 void TypeText(const std::wstring& text)
 {
     for (wchar_t c : text) {
@@ -143,17 +120,17 @@ TEST_F(ContactFormBoxesTest, TabGoesFromBoxToBoxAndOnToSubmitWhichEnterPresses)
         if (box.name == Boxes().back().name) {
             break;
         }
-        PressKey(VK_TAB);
+        tiptest::PressKey(VK_TAB);
     }
     EXPECT_EQ(GetWindowTextLengthW(Form().WeixinEdit().GetHwnd()), 0) << "Tab typed into a box";
-    PressKey(VK_TAB, true);
+    tiptest::PressKey(VK_TAB, true);
     EXPECT_EQ(GetFocus(), Form().EmailEdit().GetHwnd());
-    PressKey(VK_TAB);
-    PressKey(VK_TAB);
+    tiptest::PressKey(VK_TAB);
+    tiptest::PressKey(VK_TAB);
     // Out of the boxes onto "提交", with the focus mark.
     EXPECT_EQ(GetFocus(), FormWindow());
     EXPECT_TRUE(uitest::TakeScreenshot(uitest::ShotPath(L"tip-vip-form-submit-focus")));
-    PressKey(VK_RETURN);
+    tiptest::PressKey(VK_RETURN);
     const std::vector<testservice::Request> posts = testservice::WaitForRequests(kContactPath, 1, 5000);
     ASSERT_EQ(posts.size(), 1u);
 }

@@ -108,11 +108,15 @@ HCURSOR HandCursor() { return Registry().GetCursor(res::kHandCursor); }
 
 int SkinImageOr(const wchar_t* key, int fallback)
 {
+    return DrawableImageOr(GetSkinImageId(key), fallback);
+}
+
+int DrawableImageOr(int imageId, int fallback)
+{
     // An id the program does not carry, or a picture that does not decode, would leave the screen without
     // its picture: the screen's own picture is drawn instead.
-    const int id = GetSkinImageId(key);
-    const CImage* picture = id != 0 ? Registry().GetImage(id) : nullptr;
-    return picture != nullptr && picture->IsValid() ? id : fallback;
+    const CImage* picture = imageId != 0 ? Registry().GetImage(imageId) : nullptr;
+    return picture != nullptr && picture->IsValid() ? imageId : fallback;
 }
 
 void SetScreenTitle(HWND window, const wchar_t* purpose)

@@ -73,6 +73,8 @@ HCURSOR HandCursor();
 // The registry image id that the product identity gives for a skin key, or the fallback when it gives none
 // or one whose picture cannot be drawn.
 int SkinImageOr(const wchar_t* key, int fallback);
+// The image id when the registry holds a picture under it that decodes, else the fallback.
+int DrawableImageOr(int imageId, int fallback);
 
 // Gives a screen its window text: the product's name and the screen's purpose ("凯洛壁纸 卸载"), which the
 // taskbar, Alt+Tab and screen readers show.
