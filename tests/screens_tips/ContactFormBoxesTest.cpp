@@ -1,14 +1,17 @@
 // The contact form's drawn input boxes and their click areas agree: a click anywhere in a drawn box, its
 // lower half included, opens and focuses that box's edit; the picture draws each box inside its click
-// area; Tab goes from box to box and on to "提交", which Enter presses.
+// area; Tab goes from box to box and on to "提交", which Enter presses; a screen reader finds the boxes by
+// their labels, with what was typed in them.
 #include "net/TestService.h"
 #include "tests/screens_tips/TipTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/screens/QuestionFeedbackWnd.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -133,6 +136,42 @@ TEST_F(ContactFormBoxesTest, TabGoesFromBoxToBoxAndOnToSubmitWhichEnterPresses)
     tiptest::PressKey(VK_RETURN);
     const std::vector<testservice::Request> posts = testservice::WaitForRequests(kContactPath, 1, 5000);
     ASSERT_EQ(posts.size(), 1u);
+}
+
+TEST_F(ContactFormBoxesTest, AScreenReaderFindsTheBoxesByTheirLabelsWithWhatWasTyped)
+{
+    SetWindowTextW(Form().EmailEdit().GetHwnd(), L"me@example.com");
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(FormWindow(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    LONG count = 0;
+    object->get_accChildCount(&count);
+    std::map<std::wstring, std::pair<LONG, std::wstring>> byName;
+    for (LONG id = 1; id <= count; ++id) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = id;
+        BSTR name = nullptr;
+        BSTR value = nullptr;
+        VARIANT role;
+        VariantInit(&role);
+        object->get_accName(child, &name);
+        object->get_accValue(child, &value);
+        object->get_accRole(child, &role);
+        byName[name != nullptr ? name : L""] = {role.lVal, value != nullptr ? value : L""};
+        SysFreeString(name);
+        SysFreeString(value);
+    }
+    object->Release();
+    for (const wchar_t* box : {L"手机号", L"微信号", L"邮箱", L"QQ号"}) {
+        ASSERT_EQ(byName.count(box), 1u);
+        EXPECT_EQ(byName[box].first, ROLE_SYSTEM_TEXT);
+    }
+    EXPECT_EQ(byName[L"邮箱"].second, L"me@example.com");
+    EXPECT_EQ(byName[L"提交"].first, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(byName[L"关闭"].first, ROLE_SYSTEM_PUSHBUTTON);
 }
 
 }  // namespace
