@@ -19,9 +19,9 @@ struct CLayerAccessible::Tree {
 namespace {
 
 // The trees of the windows that answered WM_GETOBJECT, until they are destroyed (UI thread only).
-std::map<HWND, CLayerAccessible::Tree*>& Trees()
+std::map<HWND, CLayerAccessible::Tree>& Trees()
 {
-    static std::map<HWND, CLayerAccessible::Tree*> trees;
+    static std::map<HWND, CLayerAccessible::Tree> trees;
     return trees;
 }
 
@@ -104,10 +104,7 @@ LRESULT CLayerAccessible::Answer(HWND window, WPARAM wParam, LPARAM lParam, CLay
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) {
         return 0;
     }
-    Tree*& tree = Trees()[window];
-    if (tree == nullptr) {
-        tree = new Tree{&root, &focus};
-    }
+    Trees()[window] = Tree{&root, &focus};
     auto* object = new CLayerAccessible(window);
     const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
     object->Release();
@@ -116,18 +113,13 @@ LRESULT CLayerAccessible::Answer(HWND window, WPARAM wParam, LPARAM lParam, CLay
 
 void CLayerAccessible::Disconnect(HWND window)
 {
-    const auto found = Trees().find(window);
-    if (found == Trees().end()) {
-        return;
-    }
-    delete found->second;
-    Trees().erase(found);
+    Trees().erase(window);
 }
 
 CLayerAccessible::Tree* CLayerAccessible::Find() const
 {
     const auto found = Trees().find(window_);
-    return found != Trees().end() && IsWindow(window_) ? found->second : nullptr;
+    return found != Trees().end() && IsWindow(window_) ? &found->second : nullptr;
 }
 
 std::vector<ILayerControl*> CLayerAccessible::Elements(Tree& tree) const
