@@ -123,6 +123,19 @@ void PressAltF4()
     Sleep(300);
 }
 
+void PressKey(WORD key, bool shift)
+{
+    if (shift) {
+        SendKey(VK_SHIFT, 0, 0);
+    }
+    SendKey(key, 0, 0);
+    SendKey(key, 0, KEYEVENTF_KEYUP);
+    if (shift) {
+        SendKey(VK_SHIFT, 0, KEYEVENTF_KEYUP);
+    }
+    Sleep(150);
+}
+
 bool Shot(const std::wstring& name)
 {
     const std::wstring dir = PathJoin(PathDirectory(wintest::BinDir()), L"screen-shots");

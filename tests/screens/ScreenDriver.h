@@ -41,6 +41,8 @@ void ClickAt(HWND window, int x, int y);
 void TypeText(const std::wstring& text);
 // Alt+F4 on the foreground window.
 void PressAltF4();
+// A key pressed and released on the focused window, with Shift held when asked.
+void PressKey(WORD key, bool shift = false);
 
 // Takes a screenshot of the display into build/screen-shots/<name>.png; false when none was made.
 bool Shot(const std::wstring& name);

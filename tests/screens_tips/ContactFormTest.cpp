@@ -104,10 +104,10 @@ TEST_F(ContactFormTest, ClickingAnInputBoxOpensAndFocusesItsEditInsideTheBox)
         int limit;
     };
     const std::vector<BoxCase> cases = {
-        {"phone", {130, 155, 408, 195}, &QuestionInputWnd::PhoneEdit, {180, 183, 365, 205}, 15},
-        {"wechat", {130, 210, 408, 250}, &QuestionInputWnd::WeixinEdit, {180, 236, 365, 263}, 200},
-        {"email", {130, 265, 408, 305}, &QuestionInputWnd::EmailEdit, {180, 290, 365, 309}, 200},
-        {"qq", {130, 320, 408, 360}, &QuestionInputWnd::QqEdit, {180, 342, 365, 365}, 200},
+        {"phone", {130, 155, 408, 195}, &QuestionInputWnd::PhoneEdit, {180, 165, 365, 185}, 15},
+        {"wechat", {130, 210, 408, 250}, &QuestionInputWnd::WeixinEdit, {180, 220, 365, 240}, 200},
+        {"email", {130, 265, 408, 305}, &QuestionInputWnd::EmailEdit, {180, 275, 365, 295}, 200},
+        {"qq", {130, 320, 408, 360}, &QuestionInputWnd::QqEdit, {180, 330, 365, 350}, 200},
     };
     for (const BoxCase& c : cases) {
         HWND edit = c.edit(Form()).GetHwnd();

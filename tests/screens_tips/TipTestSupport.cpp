@@ -117,6 +117,32 @@ RECT WindowRect(HWND window)
     return rect;
 }
 
+namespace {
+
+void SendKey(WORD key, DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    SendInput(1, &input, sizeof(input));
+}
+
+}  // namespace
+
+void PressKey(WORD key, bool shift)
+{
+    if (shift) {
+        SendKey(VK_SHIFT, 0);
+    }
+    SendKey(key, 0);
+    SendKey(key, KEYEVENTF_KEYUP);
+    if (shift) {
+        SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    uitest::PumpMessages(250);
+}
+
 size_t ReportsOf(const std::string& action, size_t count, DWORD ms)
 {
     size_t matching = 0;

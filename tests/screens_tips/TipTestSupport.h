@@ -52,6 +52,9 @@ POINT ScreenPoint(HWND window, int x, int y);
 void ClickClient(HWND window, int x, int y);
 // The window's rectangle on the screen.
 RECT WindowRect(HWND window);
+// A key pressed and released through the input queue (Shift held when asked), then this thread's messages
+// dispatched for a moment so that the key arrives.
+void PressKey(WORD key, bool shift = false);
 
 // Statistics reports of an action that the service received, waiting up to ms for count of them.
 size_t ReportsOf(const std::string& action, size_t count, DWORD ms);

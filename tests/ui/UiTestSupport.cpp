@@ -185,9 +185,23 @@ bool TakeScreenshot(const std::wstring& path)
     const std::wstring command =
         L"start.exe /wait /unix /usr/bin/import -window root " + FromUtf8(UnixPath(path));
     wintest::RunAndWait(command, 30000);
-    // start.exe may return before the Linux program has written the file.
+    // start.exe may return before the Linux program has written the file: wait until it exists and its
+    // size has stopped growing.
     PumpMessages(10000, [&] { return FileExists(path); });
-    PumpMessages(200);
+    LONGLONG lastSize = -1;
+    PumpMessages(5000, [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        const LONGLONG size = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)
+                                  ? (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow
+                                  : -1;
+        const bool settled = size > 0 && size == lastSize;
+        lastSize = size;
+        if (!settled) {
+            Sleep(100);
+        }
+        return settled;
+    });
+    PumpMessages(100);
     return FileExists(path);
 }
 

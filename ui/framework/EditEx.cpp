@@ -5,6 +5,8 @@
 namespace {
 
 constexpr wchar_t kEnter = 13;
+constexpr wchar_t kTab = 9;
+constexpr wchar_t kEscape = 27;
 
 }  // namespace
 
@@ -68,7 +70,19 @@ bool CEditEx::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         PaintCue();
         result = 0;
         return true;
+    case WM_KEYDOWN:
+        // Tab and Esc belong to the window's keyboard handling, not to the text.
+        if (wParam != VK_TAB && wParam != VK_ESCAPE) {
+            return false;
+        }
+        ::SendMessageW(GetParent(GetHwnd()), WM_KEYDOWN, wParam, lParam);
+        result = 0;
+        return true;
     case WM_CHAR:
+        if (wParam == kTab || wParam == kEscape) {
+            result = 0;
+            return true;
+        }
         ::PostMessageW(GetParent(GetHwnd()), layer::kMsgEditChar, reinterpret_cast<WPARAM>(GetHwnd()), 0);
         if (wParam != kEnter) {
             return false;

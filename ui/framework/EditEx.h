@@ -1,6 +1,6 @@
 // A superclassed system edit box: a grey cue text while it is empty and unfocused, Enter swallowed
-// (handed to an optional callback), every typed character announced to the parent, and hidden when it
-// loses the focus while empty.
+// (handed to an optional callback), Tab and Esc handed to the parent window's keyboard handling, every
+// typed character announced to the parent, and hidden when it loses the focus while empty.
 #pragma once
 
 #include "ui/framework/WindowImpl.h"

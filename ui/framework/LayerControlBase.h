@@ -83,6 +83,12 @@ public:
     void SetFlags(int flags) { flags_ = flags; }
     ILayerWindow* GetOwnerWindow() const { return owner_; }
     HWND GetHostWindow() const { return host_; }
+    // Whether a push button or check box takes the keyboard focus (caption buttons do not).
+    void SetTabStop(int tabStop) { tabStop_ = tabStop; }
+    int IsTabStop() const { return tabStop_; }
+    // The name screen readers get for a control whose words are drawn elsewhere (a click area over a picture).
+    void SetAccessibleName(const std::wstring& name) { accessibleName_ = name; }
+    const std::wstring& GetAccessibleName() const { return accessibleName_; }
     int IsHot() const { return hot_; }
     int IsPressed() const { return pressed_; }
 
@@ -127,4 +133,6 @@ protected:
     int dragThrough_ = 1;
     int clickable_ = 0;
     HCURSOR cursor_ = nullptr;
+    int tabStop_ = 1;
+    std::wstring accessibleName_;
 };

@@ -20,6 +20,7 @@ public:
 
     // With flags bit 0 set the control takes the image's size.
     void SetImage(CImage* image, int redraw);
+    CImage* GetImage() const { return image_; }
     // Loads the file (again when force is set, or when the path changed); a missing or undecodable file
     // leaves no file image.
     void SetImageFile(const std::wstring& path, int force, int redraw);

@@ -1,6 +1,7 @@
 #include "ui/framework/LayerWindowBase.h"
 
 #include "ui/framework/Drawing.h"
+#include "ui/framework/LayerAccessible.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/MemoryDC.h"
 
@@ -43,7 +44,7 @@ DWORD MajorVersion()
 
 CLayerWindowBase::CLayerWindowBase(const CWinTraits& traits, const wchar_t* className)
     : traits_(traits), classInfo_{className, nullptr, kScreenClassStyle, 0, nullptr, {}},
-      root_(std::make_unique<CLayerControlRootView>())
+      root_(std::make_unique<CLayerControlRootView>()), focus_(std::make_unique<CFocusManager>(*this, *root_))
 {
 }
 
@@ -141,6 +142,16 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
     case layer::kMsgRedraw:
         HandleRedraw(reinterpret_cast<RECT*>(lParam));
         return true;
+    case WM_GETOBJECT:
+        result = CLayerAccessible::Answer(GetHwnd(), wParam, lParam, *root_, *focus_);
+        return result != 0;
+    case WM_KEYDOWN:
+        return focus_->OnKeyDown(static_cast<UINT>(wParam), lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focus mark is drawn only while the window has the keyboard focus.
+        Redraw(nullptr, 0);
+        return false;
     case WM_THEMECHANGED:
         backgroundDirty_ = 1;
         ::PostMessageW(GetHwnd(), layer::kMsgRedraw, 0, 0);
@@ -178,6 +189,7 @@ void CLayerWindowBase::HandleDestroy()
         tooltip_ = nullptr;
     }
     tooltipText_.clear();
+    CLayerAccessible::Disconnect(GetHwnd());
     OnDestroy();
     root_->OnDestroy();
 }
@@ -224,6 +236,7 @@ void CLayerWindowBase::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN:
         SetCapture(GetHwnd());
         root_->OnLButtonDown(flags, x, y, &pressHandled);
+        focus_->OnControlPressed(root_->GetPressedControl());
         OnLButtonDown(flags, x, y);
         break;
     case WM_LBUTTONUP:
@@ -293,6 +306,7 @@ void CLayerWindowBase::DrawFrame(HDC dc)
     DrawUnderlay(dc, client);
     DrawControls(dc, client);
     DrawOverlay(dc, client);
+    focus_->DrawMark(dc);
 }
 
 void CLayerWindowBase::HandleRedraw(RECT* rect)

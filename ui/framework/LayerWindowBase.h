@@ -4,6 +4,7 @@
 // that is not a control, shows tooltips and keeps the controls' timers.
 #pragma once
 
+#include "ui/framework/FocusManager.h"
 #include "ui/framework/GdiHandles.h"
 #include "ui/framework/ILayerWindow.h"
 #include "ui/framework/LayerControlRootView.h"
@@ -32,6 +33,7 @@ public:
     const CWinTraits& GetTraits() const { return traits_; }
     bool IsLayered() const { return (traits_.exStyle & WS_EX_LAYERED) != 0; }
     CLayerControlRootView* GetRootView() const { return root_.get(); }
+    CFocusManager& GetFocusManager() { return *focus_; }
 
     // ILayerWindow
     int GetOutlineMode() override { return outlineMode_; }
@@ -106,6 +108,7 @@ private:
     int constantAlpha_ = 255;
     int mouseOutside_ = 1;
     std::unique_ptr<CLayerControlRootView> root_;
+    std::unique_ptr<CFocusManager> focus_;
     std::map<UINT, int> timers_;
     HWND tooltip_ = nullptr;
     std::wstring tooltipText_;

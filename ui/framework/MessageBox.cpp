@@ -3,6 +3,7 @@
 #include "base/StringUtil.h"
 #include "config/ProductInfo.h"
 #include "ui/framework/GdiHandles.h"
+#include "ui/framework/LayerAccessible.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerLabelCtrl.h"
@@ -64,6 +65,7 @@ int CMessageBox::Run()
 {
     const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(msgbox::kDialogId),
                                          GetActiveWindow(), DialogProc, reinterpret_cast<LPARAM>(this));
+    focus_.reset();
     root_.reset();
     backBuffer_.reset();
     return static_cast<int>(code);
@@ -109,6 +111,25 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_CLOSE:
         EndDialog(hwnd_, msgbox::kClosed);
         return true;
+    case WM_GETOBJECT:
+        if (!root_ || !focus_) {
+            return false;
+        }
+        result = CLayerAccessible::Answer(hwnd_, wParam, lParam, *root_, *focus_);
+        return result != 0;
+    case WM_DESTROY:
+        CLayerAccessible::Disconnect(hwnd_);
+        return false;
+    case WM_GETDLGCODE:
+        // The box has no child controls: its own keyboard handling takes every key.
+        result = DLGC_WANTALLKEYS;
+        return true;
+    case WM_KEYDOWN:
+        return focus_ && focus_->OnKeyDown(static_cast<UINT>(wParam), lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Redraw(nullptr, 0);
+        return false;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -193,6 +214,11 @@ void CMessageBox::BuildControls()
         }
     }
     close_ = AddButton(msgbox::kCloseId, {504, 16, 504 + 18, 16 + 18}, nullptr, res::kMessageBoxCloseButton, 0);
+    close_->SetTabStop(0);
+    focus_ = std::make_unique<CFocusManager>(*this, *root_);
+    focus_->SetEscapeControl(msgbox::kCloseId);
+    // Enter answers the primary button until the keyboard moves on, as with a system message box.
+    focus_->SetFocus(primary_);
 }
 
 void CMessageBox::OnPaint()
@@ -247,6 +273,9 @@ void CMessageBox::OnMouse(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         SetCapture(hwnd_);
         root_->OnLButtonDown(flags, x, y, &pressHandled);
+        if (focus_) {
+            focus_->OnControlPressed(root_->GetPressedControl());
+        }
         break;
     case WM_LBUTTONUP:
         root_->OnLButtonUp(flags, x, y, &pressHandled);
@@ -284,5 +313,8 @@ void CMessageBox::Redraw(RECT* rect, int full)
         return;
     }
     root_->Draw(backBuffer_->Get());
+    if (focus_) {
+        focus_->DrawMark(backBuffer_->Get());
+    }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }

@@ -2,6 +2,7 @@
 // title "<product>卸载", message, up to two buttons and a close button). Silent runs show nothing.
 #pragma once
 
+#include "ui/framework/FocusManager.h"
 #include "ui/framework/ILayerWindow.h"
 #include "ui/framework/LayerControlRootView.h"
 #include "ui/framework/MemoryDC.h"
@@ -67,6 +68,7 @@ private:
     HWND hwnd_ = nullptr;
     int handled_ = 0;
     std::unique_ptr<CLayerControlRootView> root_;
+    std::unique_ptr<CFocusManager> focus_;
     CLayerButtonCtrl* primary_ = nullptr;
     CLayerButtonCtrl* secondary_ = nullptr;
     CLayerButtonCtrl* close_ = nullptr;

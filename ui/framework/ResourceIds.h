@@ -18,6 +18,9 @@ inline constexpr int kFont16 = 1011;
 inline constexpr int kFont18 = 1012;
 inline constexpr int kFont22 = 1013;
 
+// The program's icon, used by every window class of the program.
+inline constexpr int kAppIcon = 100;
+
 // The system's hand cursor.
 inline constexpr int kHandCursor = 1001;
 

@@ -22,6 +22,26 @@ int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM
     return 1;
 }
 
+struct ChineseFaces {
+    std::wstring trueType;
+    std::wstring other;
+};
+
+int CALLBACK CollectChineseFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM param)
+{
+    auto& faces = *reinterpret_cast<ChineseFaces*>(param);
+    const wchar_t* name = font->lfFaceName;
+    // '@' names are the vertical forms of the same faces.
+    if (name[0] == L'\0' || name[0] == L'@') {
+        return 1;
+    }
+    std::wstring& slot = (fontType & TRUETYPE_FONTTYPE) ? faces.trueType : faces.other;
+    if (slot.empty()) {
+        slot = name;
+    }
+    return faces.trueType.empty() ? 1 : 0;
+}
+
 // Font enumeration is trusted from Windows Vista (major version 6) on.
 bool CanEnumerateFonts()
 {
@@ -40,6 +60,23 @@ unsigned CUIFont::FindInstalledFaces()
     return found;
 }
 
+std::wstring CUIFont::FindChineseFace()
+{
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = kGb2312Charset;
+    ChineseFaces faces;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, CollectChineseFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    return !faces.trueType.empty() ? faces.trueType : faces.other;
+}
+
+std::wstring CUIFont::FaceFor(unsigned foundBits)
+{
+    const std::wstring candidate = ChooseFace(foundBits);
+    return !candidate.empty() ? candidate : FindChineseFace();
+}
+
 std::wstring CUIFont::ChooseFace(unsigned foundBits)
 {
     for (size_t i = 0; i < std::size(kCandidates); ++i) {
@@ -53,7 +90,7 @@ std::wstring CUIFont::ChooseFace(unsigned foundBits)
 void CUIFont::Select()
 {
     found_ = CanEnumerateFonts() ? FindInstalledFaces() : kSongTiBit;
-    face_ = ChooseFace(found_);
+    face_ = FaceFor(found_);
     font_ = CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, kGb2312Charset, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, kPitchAndFamily, face_.c_str());
 }

@@ -16,7 +16,8 @@ public:
     static constexpr unsigned kSongTiBit = 0x08;
 
     // Finds the installed candidates (only "宋体" is assumed before Windows Vista), chooses the most
-    // preferred one and creates the 12-pixel GB2312 font handle of that face.
+    // preferred one (without any, an installed face that covers Simplified Chinese) and creates the
+    // 12-pixel GB2312 font handle of that face.
     void Select();
 
     const std::wstring& GetFaceName() const { return face_; }
@@ -27,6 +28,10 @@ public:
     static std::wstring ChooseFace(unsigned foundBits);
     // The candidate bits among the full names of the installed font families.
     static unsigned FindInstalledFaces();
+    // An installed horizontal face with the GB2312 character set, TrueType preferred; empty when none.
+    static std::wstring FindChineseFace();
+    // The face for the candidate bits found: the chosen candidate, or without any an installed Chinese face.
+    static std::wstring FaceFor(unsigned foundBits);
 
 private:
     HFONT font_ = nullptr;

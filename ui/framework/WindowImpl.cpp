@@ -1,5 +1,7 @@
 #include "ui/framework/WindowImpl.h"
 
+#include "ui/framework/ResourceIds.h"
+
 #include <cwchar>
 
 namespace {
@@ -40,6 +42,10 @@ ATOM CWindowImplBase::Register(CWndClassInfo& info)
         wc.style = info.style;
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        // The program's icon for the taskbar and Alt+Tab; a module without it gets the system's default.
+        wc.hIcon = LoadIconW(ModuleInstance(), MAKEINTRESOURCEW(res::kAppIcon));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(res::kAppIcon), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     }
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = WindowProc;

@@ -50,6 +50,8 @@ void CBaseTipWnd::OnCreate()
     screens::CScreenBuilder build(*this);
     BuildFrame(build);
     BuildContent(build);
+    screens::SetScreenTitle(GetHWND(), L"问题解决");
+    GetFocusManager().SetEscapeControl(kCloseId);
 }
 
 void CBaseTipWnd::BuildFrame(screens::CScreenBuilder& build)

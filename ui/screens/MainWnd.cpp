@@ -34,6 +34,11 @@ constexpr int kMinimiseId = 1007;
 constexpr int kFirstProblemId = 1008;
 constexpr int kLastProblemId = 1011;
 
+// The "继续卸载" caption: its colour, lighter under the pointer, darker while pressed.
+constexpr COLORREF kContinueColor = 0xFFD73E;
+constexpr COLORREF kContinueHotColor = 0xFFF0B4;
+constexpr COLORREF kContinuePressedColor = 0xC8A02A;
+
 // The problems the window offers, whatever the remote options say.
 const std::vector<int> kShownOptions = {1, 4};
 constexpr DWORD kCloseWaitMs = 20 * 60 * 1000;
@@ -93,6 +98,8 @@ void CMainWnd::OnCreate()
     height_ = problemOptions_.size() < 3 ? 384 : 468;
     SetWindowPos(GetHWND(), nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER);
     BuildControls();
+    screens::SetScreenTitle(GetHWND(), L"卸载");
+    GetFocusManager().SetEscapeControl(kCloseId);
     CenterWindow();
 
     survey_.SetNotifyWindow(GetHWND());
@@ -121,9 +128,11 @@ void CMainWnd::BuildControls()
                    {screens::kWhite, res::kFont18, 0});
     build.AddPictureButton(root, kCloseId, {width - 28, 16, 18, 18}, screens::img::kClose);
     build.AddPictureButton(root, kMinimiseId, {width - 60, 22, 20, 6}, screens::img::kMinimise);
-    build.AddButton(root, kContinueId, {320, height - 50, 96, 35}, screens::kNoImage, L"继续卸载", 0xFFD73E,
-                    res::kFont15Bold)
-        ->SetCursor(screens::HandCursor());
+    CLayerButtonCtrl* proceed = build.AddButton(root, kContinueId, {320, height - 50, 96, 35}, screens::kNoImage,
+                                                L"继续卸载", kContinueColor, res::kFont15Bold);
+    proceed->SetCursor(screens::HandCursor());
+    // A caption without picture: its colour shows hover and press.
+    proceed->SetStateTextColors(kContinueColor, kContinueHotColor, kContinuePressedColor, kContinueColor);
     build.AddButton(root, kSolveId, {420, height - 50, 96, 35}, screens::img::kPrimaryButton, L"解决问题",
                     screens::kWhite, res::kFont15Bold)
         ->SetCursor(screens::HandCursor());
@@ -141,6 +150,11 @@ void CMainWnd::BuildControls()
             selectedProblem_ = option - 1;
         }
     }
+}
+
+void CMainWnd::DrawBackground(HDC dc, const RECT& client)
+{
+    PatBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, BLACKNESS);
 }
 
 bool CMainWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -23,6 +23,8 @@ public:
 
 protected:
     void OnCreate() override;
+    // Where no picture paints, the window is transparent.
+    void DrawBackground(HDC dc, const RECT& client) override;
     bool ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:

@@ -61,6 +61,7 @@ void CProgressWnd::OnCreate()
 {
     screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
     BuildControls();
+    screens::SetScreenTitle(GetHWND(), L"正在卸载");
 }
 
 void CProgressWnd::BuildControls()
@@ -167,6 +168,7 @@ void CProgressWnd::ReportEnd()
 
 void CProgressWnd::ShowCompletionPage()
 {
+    screens::SetScreenTitle(GetHWND(), L"卸载完成");
     CLayerControlGroup& root = *GetRootView();
     root.ShowChild(kProgressBarId, 0, 0);
     root.ShowChild(kRunningLabelId, 0, 0);

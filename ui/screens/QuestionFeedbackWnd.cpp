@@ -48,6 +48,12 @@ bool QuestionFeedbackWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPAR
         GlueForm();
         // Default processing still has to send WM_MOVE and WM_SIZE.
         return false;
+    case WM_SETFOCUS:
+        // The contact form lies over the tip: the keyboard works in the form while it is shown.
+        if (form_.IsWindow() && IsWindowVisible(form_.GetHWND())) {
+            ::SetFocus(form_.GetHWND());
+        }
+        return false;
     case screen_msg::kContactDone:
         ShowSuccessPage();
         return true;

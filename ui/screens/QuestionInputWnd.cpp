@@ -1,7 +1,6 @@
 #include "ui/screens/QuestionInputWnd.h"
 
 #include "config/ProductConstants.h"
-#include "config/ProductInfo.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/LayerLabelCtrl.h"
@@ -52,6 +51,8 @@ void QuestionInputWnd::OnCreate()
     SetDragEnabled(0);
     BuildControls();
     CreateEdits();
+    screens::SetScreenTitle(GetHWND(), L"联系方式");
+    GetFocusManager().SetEscapeControl(kCloseId);
     ShowWindow(GetHWND(), SW_SHOWNA);
 }
 
@@ -61,7 +62,7 @@ void QuestionInputWnd::BuildControls()
     CLayerControlRootView& root = *GetRootView();
     const screens::Bounds client = build.ClientBounds();
     const int width = client.width;
-    build.AddImage(root, build.NextDecorativeId(), client, GetSkinImageId(product::kUninstallFeedbackBgKey));
+    build.AddImage(root, build.NextDecorativeId(), client, screens::SkinImageOr(product::kUninstallFeedbackBgKey, screens::img::kContactFormBackground));
     build.AddPictureButton(root, kPhoneAreaId, {130, 155, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kWeixinAreaId, {130, 210, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kEmailAreaId, {130, 265, 278, 40}, screens::kNoImage);
@@ -75,16 +76,20 @@ void QuestionInputWnd::BuildControls()
 
 void QuestionInputWnd::CreateEdits()
 {
+    // Each edit sits in the middle of the box the picture draws inside its click area, so that the whole
+    // box takes the click; Tab goes from box to box through the click areas the edits stand in for.
     struct EditPlace {
         CEditEx* edit;
+        int areaId;
+        const wchar_t* name;
         RECT rect;
         int limit;
     };
     const std::vector<EditPlace> places = {
-        {&phone_, {180, 183, 365, 205}, kPhoneLimit},
-        {&weixin_, {180, 236, 365, 263}, kTextLimit},
-        {&email_, {180, 290, 365, 309}, kTextLimit},
-        {&qq_, {180, 342, 365, 365}, kTextLimit},
+        {&phone_, kPhoneAreaId, L"手机号", {180, 165, 365, 185}, kPhoneLimit},
+        {&weixin_, kWeixinAreaId, L"微信号", {180, 220, 365, 240}, kTextLimit},
+        {&email_, kEmailAreaId, L"邮箱", {180, 275, 365, 295}, kTextLimit},
+        {&qq_, kQqAreaId, L"QQ号", {180, 330, 365, 350}, kTextLimit},
     };
     for (const EditPlace& place : places) {
         HWND edit = place.edit->CreateWithStyle(GetHWND(), place.rect, kEditId, kEditStyle);
@@ -93,6 +98,11 @@ void QuestionInputWnd::CreateEdits()
         }
         ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), FALSE);
         ::SendMessageW(edit, EM_LIMITTEXT, place.limit, 0);
+        auto* area = static_cast<CLayerControlBase*>(GetRootView()->FindChild(place.areaId));
+        if (area != nullptr) {
+            area->SetAccessibleName(place.name);
+            GetFocusManager().LinkNative(area, edit);
+        }
     }
 }
 

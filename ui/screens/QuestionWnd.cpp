@@ -82,6 +82,8 @@ void CQuestionWnd::OnCreate()
     screens::PlaceAtPeer(GetHWND(), peerWindow_, kWidth, kHeight);
     BuildControls();
     CreateSuggestionBox();
+    screens::SetScreenTitle(GetHWND(), L"卸载原因");
+    GetFocusManager().SetEscapeControl(kCloseId);
 }
 
 void CQuestionWnd::BuildControls()
@@ -107,6 +109,8 @@ void CQuestionWnd::BuildControls()
     frame->SetNineGrid(&kFrameCentre);
     // A click on the frame reaches the window, which brings back a box that hid itself while empty.
     frame->SetDragThrough(0);
+    frame->SetAccessibleName(L"其他建议");
+    suggestionFrame_ = frame;
     build.AddPictureButton(root, kCancelId, {312, 337, 96, 32}, screens::img::kSurveyCancelButton);
     build.AddButton(root, kUninstallId, {419, 337, 96, 32}, screens::img::kPrimaryButton, L"卸载", screens::kWhite,
                     res::kFont14);
@@ -120,6 +124,8 @@ void CQuestionWnd::CreateSuggestionBox()
     }
     ::SendMessageW(suggestionBox_.GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), 0);
     ::SendMessageW(suggestionBox_.GetHwnd(), EM_LIMITTEXT, kSuggestionLimit, 0);
+    // Tab reaches the box where its frame is drawn.
+    GetFocusManager().LinkNative(suggestionFrame_, suggestionBox_.GetHwnd());
 }
 
 void CQuestionWnd::OnLButtonDown(UINT flags, int x, int y)

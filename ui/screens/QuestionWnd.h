@@ -42,6 +42,8 @@ private:
     std::wstring SuggestionText() const;
 
     CEditEx suggestionBox_;
+    // The drawn frame of the suggestion box, which stands for the box in the Tab order.
+    ILayerControl* suggestionFrame_ = nullptr;
     HWND notifyWindow_ = nullptr;
     HWND peerWindow_ = nullptr;
     std::unique_ptr<CUninstallReasonPost> reasonPost_;

@@ -2,12 +2,14 @@
 
 #include "config/ProductInfo.h"
 #include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/Image.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceRegistry.h"
+#include "ui/screens/ScreenImages.h"
 
 namespace screens {
 
@@ -74,6 +76,11 @@ CLayerButtonCtrl* CScreenBuilder::AddPictureButton(CLayerControlGroup& parent, i
     if (imageId != kNoImage) {
         button->SetImage(Registry().GetImage(imageId));
     }
+    // Like a window's caption buttons, close and minimise stay out of the Tab order (Esc closes); so do the
+    // decorative pictures.
+    if (imageId == img::kClose || imageId == img::kMinimise || id >= CScreenBuilder::kFirstDecorativeId) {
+        button->SetTabStop(0);
+    }
     return button;
 }
 
@@ -101,8 +108,21 @@ HCURSOR HandCursor() { return Registry().GetCursor(res::kHandCursor); }
 
 int SkinImageOr(const wchar_t* key, int fallback)
 {
-    const int id = GetSkinImageId(key);
-    return id != 0 ? id : fallback;
+    return DrawableImageOr(GetSkinImageId(key), fallback);
+}
+
+int DrawableImageOr(int imageId, int fallback)
+{
+    // An id the program does not carry, or a picture that does not decode, would leave the screen without
+    // its picture: the screen's own picture is drawn instead.
+    const CImage* picture = imageId != 0 ? Registry().GetImage(imageId) : nullptr;
+    return picture != nullptr && picture->IsValid() ? imageId : fallback;
+}
+
+void SetScreenTitle(HWND window, const wchar_t* purpose)
+{
+    const std::wstring title = GetProductName() + L" " + purpose;
+    SetWindowTextW(window, title.c_str());
 }
 
 void PlaceAtPeer(HWND window, HWND peer, int width, int height)

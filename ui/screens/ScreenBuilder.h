@@ -36,6 +36,9 @@ inline constexpr COLORREF kWhite = 0xFFFFFF;
 
 class CScreenBuilder {
 public:
+    // Decorative controls (pictures, captions nobody presses) have ids from here on.
+    static constexpr int kFirstDecorativeId = 2000;
+
     explicit CScreenBuilder(ILayerWindow& window) : window_(window) {}
 
     // The window's client area as a control rectangle.
@@ -61,14 +64,21 @@ public:
 
 private:
     ILayerWindow& window_;
-    int nextDecorativeId_ = 2000;
+    int nextDecorativeId_ = kFirstDecorativeId;
 };
 
 // The system hand cursor of clickable captions.
 HCURSOR HandCursor();
 
-// The registry image id that the product identity gives for a skin key, or the fallback.
+// The registry image id that the product identity gives for a skin key, or the fallback when it gives none
+// or one whose picture cannot be drawn.
 int SkinImageOr(const wchar_t* key, int fallback);
+// The image id when the registry holds a picture under it that decodes, else the fallback.
+int DrawableImageOr(int imageId, int fallback);
+
+// Gives a screen its window text: the product's name and the screen's purpose ("凯洛壁纸 卸载"), which the
+// taskbar, Alt+Tab and screen readers show.
+void SetScreenTitle(HWND window, const wchar_t* purpose);
 
 // Moves the window to the top-left corner of the peer window (the screen's origin when there is none)
 // and gives it the size, without redrawing or changing the z-order.

@@ -35,5 +35,6 @@ inline constexpr int kBeanRecoverySteps = 315;
 inline constexpr int kCardClose = 316;
 inline constexpr int kBeanGift = 320;
 inline constexpr int kContactDoneMark = 321;
+inline constexpr int kContactFormBackground = 322;
 
 }  // namespace screens::img
