@@ -102,7 +102,15 @@ wait_for_log() {
   done
   return 1
 }
-wait_for_copy() { for _ in $(seq 1200); do pgrep -f 'Temp.*Uninstall\.exe' >/dev/null || return 0; sleep 0.1; done; }
+# A copy of the uninstaller running in this demo's prefix (others on the machine are not ours to wait for).
+copy_running() {
+  local pid
+  for pid in $(pgrep -f 'Temp.*Uninstall\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+wait_for_copy() { for _ in $(seq 1200); do copy_running || return 0; sleep 0.1; done; }
 start_uninstaller() { wine cmd.exe /c "$install_win\\Uninstall.exe"; }
 
 # The retention path, which ends the program without uninstalling: the ads tip and the VIP contact form.
@@ -157,7 +165,7 @@ if [ "$silent" = 1 ]; then
   caller=$!
   seen=0
   sleep 1
-  while kill -0 "$caller" 2>/dev/null || pgrep -f 'Temp.*Uninstall\.exe' >/dev/null; do
+  while kill -0 "$caller" 2>/dev/null || copy_running; do
     [ -n "$(xdotool search --onlyvisible --classname 'uninstall.exe' 2>/dev/null)" ] && seen=$((seen + 1))
     sleep 0.2
   done
