@@ -29,7 +29,9 @@
 
 namespace {
 
+using acceptance::InDir;
 using acceptance::InstallDir;
+using acceptance::WorkDirectories;
 using screentest::ClickAt;
 using screentest::Shot;
 using screentest::WaitUntil;
@@ -57,28 +59,11 @@ constexpr POINT kGoodbye = {271, 241};
 constexpr DWORD kOptionsWaitMs = 2000;
 constexpr DWORD kStartUpAllowanceMs = 4000;
 
-std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
-
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
 bool WaitForUninstallersToEnd()
 {
     return WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kRunTimeoutMs);
-}
-
-// The work directories ("{GUID}.tmp") in the temporary directory.
-std::set<std::wstring> WorkDirectories()
-{
-    std::set<std::wstring> dirs;
-    ForEachDirectoryEntry(
-        GetTempDirectory(),
-        [&](const std::wstring& name, DWORD attributes) {
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && name.front() == L'{') {
-                dirs.insert(PathJoin(GetTempDirectory(), name));
-            }
-        },
-        L"*.tmp");
-    return dirs;
 }
 
 // Records the class of every window any uninstaller process shows while it exists.

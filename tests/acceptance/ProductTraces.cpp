@@ -75,6 +75,22 @@ const std::wstring& InstallDir()
     return dir;
 }
 
+std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
+
+std::set<std::wstring> WorkDirectories()
+{
+    std::set<std::wstring> dirs;
+    ForEachDirectoryEntry(
+        GetTempDirectory(),
+        [&](const std::wstring& name, DWORD attributes) {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && name.front() == L'{') {
+                dirs.insert(PathJoin(GetTempDirectory(), name));
+            }
+        },
+        L"*.tmp");
+    return dirs;
+}
+
 std::vector<std::wstring> UserFiles()
 {
     std::vector<std::wstring> files(DemoInstaller::UserFiles().begin(), DemoInstaller::UserFiles().end());

@@ -2,6 +2,7 @@
 // driver service, shortcuts and uninstall entry, each named in a readable line.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace acceptance {
 // The product's installation directory as the demo installer lays it out: "Kelvo Papyr" in the Program
 // Files folder of 32-bit programs ("C:\\Program Files (x86)" on 64-bit Windows).
 const std::wstring& InstallDir();
+// A path below the installation directory.
+std::wstring InDir(const std::wstring& relative);
+
+// The work directories ("{GUID}.tmp") in the temporary directory.
+std::set<std::wstring> WorkDirectories();
 
 // Files and links below the installation directory other than the user's own, as relative paths; a link
 // is one entry, never entered.

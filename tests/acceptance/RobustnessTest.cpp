@@ -23,7 +23,9 @@
 
 namespace {
 
+using acceptance::InDir;
 using acceptance::InstallDir;
+using acceptance::WorkDirectories;
 using screentest::ClickAt;
 using screentest::Shot;
 using screentest::WaitUntil;
@@ -45,24 +47,7 @@ constexpr int kVipTipWidth = 538, kVipTipHeight = 468;
 constexpr int kFormWidth = 536, kFormHeight = 468;
 constexpr POINT kFormClose = {kFormWidth - 19, 25};
 
-std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
-
 bool LogHas(const std::wstring& text) { return wintest::ReadLogText().find(text) != std::wstring::npos; }
-
-// The work directories ("{GUID}.tmp") in the temporary directory.
-std::set<std::wstring> WorkDirectories()
-{
-    std::set<std::wstring> dirs;
-    ForEachDirectoryEntry(
-        GetTempDirectory(),
-        [&](const std::wstring& name, DWORD attributes) {
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && name.front() == L'{') {
-                dirs.insert(PathJoin(GetTempDirectory(), name));
-            }
-        },
-        L"*.tmp");
-    return dirs;
-}
 
 // What the probe, standing in for the copy, recorded of its command line; empty until it ran.
 std::wstring ProbeCommandLine(const std::wstring& journal)

@@ -20,6 +20,7 @@
 
 namespace {
 
+using acceptance::InDir;
 using acceptance::InstallDir;
 using screentest::WaitUntil;
 
@@ -35,8 +36,6 @@ constexpr int kProgressWidth = 542, kProgressHeight = 302;
 constexpr POINT kContinue = {368, kRetentionHeight - 33};
 constexpr POINT kSurveyUninstall = {467, 353};
 constexpr POINT kGoodbye = {271, 241};
-
-std::wstring InDir(const std::wstring& relative) { return PathJoin(InstallDir(), relative); }
 
 void Click(HWND window, POINT at) { screentest::ClickAt(window, at.x, at.y); }
 
