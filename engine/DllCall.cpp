@@ -2,9 +2,9 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
+#include "base/log/SmartLogger.h"
 #include "engine/ProcessKiller.h"
 #include "engine/RunProgram.h"
-#include "startup/SmartLogger.h"
 #include "trust/SignatureCheck.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include <shellapi.h>
 

@@ -3,10 +3,10 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "crypto/StringCipher.h"
 #include "startup/CommandParser.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/MachineId.h"
 #include "trust/SignatureCheck.h"
 

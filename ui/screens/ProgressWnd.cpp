@@ -2,12 +2,12 @@
 
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/UninstallTask.h"
 #include "net/Statistic.h"
 #include "net/UninstallConfig.h"
 #include "startup/CommandParser.h"
-#include "startup/SmartLogger.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerControlGroup.h"
