@@ -48,6 +48,7 @@ bool RemovalPart()
     PrintRuns("plain DeleteFileW/RemoveDirectoryW", times.plain, 0.0, 0.0);
     PrintRuns("\"delete all files\" step alone", times.step, plain, 1.15);
     PrintRuns("whole engine run, progress window", times.whole, plain, 1.3);
+    PrintRuns("  the same without files", times.emptyWhole, plain, 0.0);
     std::printf("  plain deletion: %.0f files/s; progress values the window received in a whole run: %d\n",
                 plain > 0.0 ? bench::kRemovalFiles / plain : 0.0, times.valuesDelivered);
     if (!times.removedAll) {

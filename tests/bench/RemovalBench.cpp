@@ -120,6 +120,9 @@ RemovalTimes RunRemovalBench(int runs)
         MakeTree();
         times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
         times.removedAll = times.removedAll && !PathExists(kInstallDir);
+
+        CreateDirectoryTree(kInstallDir);
+        times.emptyWhole.push_back(Measure([] { RunWholeEngine(); }));
     }
     return times;
 }

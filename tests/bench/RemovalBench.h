@@ -13,6 +13,7 @@ struct RemovalTimes {
     std::vector<double> step;   // seconds of each run
     std::vector<double> whole;
     std::vector<double> plain;
+    std::vector<double> emptyWhole;  // a whole engine run over an installation without files: the other steps
     bool removedAll = true;     // every run removed the whole tree
     int valuesDelivered = 0;    // progress values the window received in the last whole run
 };
