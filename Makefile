@@ -21,10 +21,12 @@ build: setup configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Files per second of the removal of a generated tree: the delete-all step, a whole engine run and a plain
-# recursive deletion.
+# The removal of a generated tree (the delete-all step and a whole engine run against a plain recursive
+# deletion) and the first window of the installed uninstaller against a bare two-process program, in the
+# tests' private network with the local test service answering.
 bench: build
-	UNINST_BIN_DIR=$(BUILD_DIR)/bin tests/harness/wine-run $(BUILD_DIR)/bin/removal_bench.exe
+	unshare -n tests/harness/private-net tests/service/with-service 18080 $(BUILD_DIR)/bench-journal.jsonl \
+	  env UNINST_BIN_DIR=$(BUILD_DIR)/bin tests/harness/wine-run $(BUILD_DIR)/bin/uninst_bench.exe
 
 # SILENT=1: the silent uninstall from an authorised caller instead of the screens.
 demo: build

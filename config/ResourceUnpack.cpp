@@ -3,8 +3,8 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "base/TempName.h"
+#include "base/log/SmartLogger.h"
 #include "config/ArchiveCallbacks.h"
-#include "startup/SmartLogger.h"
 #include "trust/VerifiedFile.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/OSVersionCheck.h"
 
 namespace {

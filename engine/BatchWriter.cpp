@@ -1,6 +1,6 @@
 #include "engine/BatchWriter.h"
 
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include <windows.h>
 

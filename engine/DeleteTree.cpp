@@ -2,8 +2,8 @@
 
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "engine/MoveToTemp.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
+#include "base/log/SmartLogger.h"
 #include "engine/ProcessKiller.h"
 #include "engine/RunProgram.h"
 #include "engine/TimeLimitedCall.h"
-#include "startup/SmartLogger.h"
 #include "trust/VerifiedFile.h"
 
 #include <windows.h>

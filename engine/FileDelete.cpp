@@ -3,7 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include <shellapi.h>
 

@@ -1,7 +1,7 @@
 #include "engine/InstallDirRemoval.h"
 
 #include "base/PathUtil.h"
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 #include "trust/SignatureCheck.h"
 
 #include <windows.h>

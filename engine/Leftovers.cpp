@@ -2,9 +2,9 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
+#include "base/log/SmartLogger.h"
 #include "engine/BatchWriter.h"
 #include "engine/MoveToTemp.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 

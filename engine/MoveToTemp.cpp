@@ -3,8 +3,8 @@
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/TempName.h"
+#include "base/log/SmartLogger.h"
 #include "engine/FileDelete.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 

@@ -2,9 +2,9 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/RunProgram.h"
-#include "startup/SmartLogger.h"
 
 namespace {
 

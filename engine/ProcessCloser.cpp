@@ -2,9 +2,9 @@
 
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/ProcessKiller.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 

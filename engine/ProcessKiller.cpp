@@ -3,9 +3,9 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "startup/CallerCheck.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/ProcessImagePath.h"
 
 #include <psapi.h>

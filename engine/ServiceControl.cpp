@@ -1,9 +1,9 @@
 #include "engine/ServiceControl.h"
 
 #include "base/ScopedHandle.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/DriverUnlock.h"
-#include "startup/SmartLogger.h"
 
 namespace {
 

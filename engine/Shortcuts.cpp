@@ -3,12 +3,12 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
 #include "engine/UninstallEntry.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 #include <shlobj.h>

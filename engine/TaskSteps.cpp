@@ -3,11 +3,11 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/SetupConfig.h"
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
-#include "startup/SmartLogger.h"
 
 #include <windows.h>
 #include <shlobj.h>

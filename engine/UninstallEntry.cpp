@@ -2,9 +2,9 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/OSVersionCheck.h"
 
 #include <windows.h>

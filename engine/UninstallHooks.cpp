@@ -4,12 +4,12 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/BatchWriter.h"
 #include "engine/DllCall.h"
 #include "engine/ProcessKiller.h"
 #include "engine/RunProgram.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/OSVersionCheck.h"
 #include "trust/VerifiedFile.h"
 

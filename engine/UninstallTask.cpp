@@ -3,9 +3,9 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ResourceUnpack.h"
-#include "startup/SmartLogger.h"
 #include "trust/SignatureCheck.h"
 #include "ui/framework/UIThreadWindow.h"
 

@@ -3,6 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/Autorun.h"
 #include "engine/DeleteTree.h"
@@ -17,7 +18,6 @@
 #include "engine/UninstallEntry.h"
 #include "engine/UninstallHooks.h"
 #include "engine/UninstallTask.h"
-#include "startup/SmartLogger.h"
 #include "sysinfo/OSVersionCheck.h"
 #include "ui/framework/UIThreadWindow.h"
 
@@ -78,10 +78,17 @@ void CUninstaller::StepFileProgress()
 
 void CUninstaller::ReportProgress(int percent)
 {
+    // A file step moves the bar only every hundredth of its files or so: the repeats cost the UI thread
+    // a round trip each and show nothing new.
+    const int value = percent < 100 ? percent : kHighestDelivered;
+    if (value == lastProgress_) {
+        return;
+    }
+    lastProgress_ = value;
     wchar_t line[32];
     swprintf(line, 32, L"nProgress=%d\n", percent);
     OutputDebugStringW(line);
-    mf_bind_t_1<CUninstaller> call(this, &CUninstaller::NotifyProgress, percent < 100 ? percent : kHighestDelivered);
+    mf_bind_t_1<CUninstaller> call(this, &CUninstaller::NotifyProgress, value);
     RunOnUIThread(&call);
 }
 
@@ -118,6 +125,7 @@ void CUninstaller::RunSteps()
 {
     CSetupConfig& config = UninstallTask().SetupConfig();
     const std::wstring& dir = installDir_;
+    lastProgress_ = 0;
     mf_bind_t<CUninstaller> start(this, &CUninstaller::NotifyStart);
     RunOnUIThread(&start);
     ReportProgress(1);

@@ -37,7 +37,8 @@ public:
     void SetFilesTotal(int total) { filesTotal_ = total; }
     // One more file of the "delete all files" step done: progress 10..98 by files done of total.
     void StepFileProgress();
-    // Hands percent (99 for 100 and more) to the progress window and waits until it has run.
+    // Hands percent (99 for 100 and more) to the progress window and waits until it has run, unless the
+    // window was last handed that same value.
     void ReportProgress(int percent);
 
     const std::wstring& MainProgramVersion() const { return mainVersion_; }
@@ -60,6 +61,8 @@ private:
     int removeAppData_ = 0;
     _BaseModule::CCriticalSection lock_;
     int filesTotal_ = 0;
+    // The value the progress window was last handed; 0 before the first of a pass.
+    int lastProgress_ = 0;
     std::wstring mainVersion_;
     std::wstring pid_;
     CPluginTask pluginTask_;

@@ -1,8 +1,8 @@
 #include "net/HttpModule.h"
 
 #include "base/PathUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "startup/SmartLogger.h"
 #include "trust/VerifiedFile.h"
 
 void CHttpModule::Load(const std::wstring& path)

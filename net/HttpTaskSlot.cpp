@@ -1,7 +1,7 @@
 #include "net/HttpTaskSlot.h"
 
+#include "base/log/SmartLogger.h"
 #include "net/HttpModule.h"
-#include "startup/SmartLogger.h"
 
 #include <utility>
 

@@ -28,15 +28,6 @@ constexpr DWORD kMaxVersionInfoBytes = 16383;
 constexpr size_t kJobUrlChars = 2048;
 constexpr size_t kJobFileChars = 520;
 
-// One asynchronous report, owned and freed by its thread.
-struct ReportJob {
-    CStatistic* owner = nullptr;
-    wchar_t url[kJobUrlChars] = {};
-    wchar_t destination[kJobFileChars] = {};
-    int autoFree = 1;
-    ReportCallback callback = nullptr;
-};
-
 void ReplaceAll(std::wstring& text, const std::wstring& key, const std::wstring& value)
 {
     if (text.find(key, 1) == std::wstring::npos) {
@@ -57,13 +48,29 @@ void CopyInto(wchar_t (&buffer)[N], const wchar_t* text)
 
 }  // namespace
 
+// One asynchronous fetch, owned and freed by its thread: of a finished url, or of the report of an action,
+// whose address the thread composes (the machine identifiers it carries can take a while to read).
+struct ReportJob {
+    CStatistic* owner = nullptr;
+    wchar_t url[kJobUrlChars] = {};
+    wchar_t destination[kJobFileChars] = {};
+    int autoFree = 1;
+    ReportCallback callback = nullptr;
+    std::wstring action;
+    std::wstring extra;
+};
+
 // The report thread's entry, a friend so that it may run the owner's fetch.
 class CReportThread {
 public:
     static DWORD WINAPI Run(void* param)
     {
         std::unique_ptr<ReportJob> job(static_cast<ReportJob*>(param));
-        if (job->owner != nullptr && job->url[0] != L'\0' && job->owner->IsOnline()) {
+        const bool online = job->owner != nullptr && job->owner->IsOnline();
+        if (online && !job->action.empty()) {
+            CopyInto(job->url, job->owner->ComposeReportAddress(job->action.c_str(), job->extra.c_str()).c_str());
+        }
+        if (online && job->url[0] != L'\0') {
             job->owner->Fetch(job->url, job->destination[0] != L'\0' ? job->destination : nullptr, job->callback);
         }
         if (job->owner != nullptr) {
@@ -111,6 +118,12 @@ int CStatistic::SendUrl(const wchar_t* url, bool synchronous, ReportCallback cal
     }
     const std::wstring address = oem_.ApplyToUrl(product::kStatisticsService, url);
     return Download(address.c_str(), nullptr, !synchronous, 0, callback);
+}
+
+std::wstring CStatistic::ComposeReportAddress(const wchar_t* action, const wchar_t* extra)
+{
+    EnsureIdentity();
+    return oem_.ApplyToUrl(product::kStatisticsService, BuildReportUrl(action, extra).c_str());
 }
 
 int CStatistic::GetFileVersion(const wchar_t* path, wchar_t* buffer, int capacity)
@@ -179,10 +192,15 @@ int CStatistic::Download(const wchar_t* url, const wchar_t* destination, bool as
     if (job == nullptr) {
         return 0;
     }
-    job->owner = this;
     CopyInto(job->url, url);
     CopyInto(job->destination, destination);
     job->callback = callback;
+    return StartJob(job);
+}
+
+int CStatistic::StartJob(ReportJob* job)
+{
+    job->owner = this;
     BeginReport();
     HANDLE thread = CreateThread(nullptr, 0, &CReportThread::Run, job, 0, nullptr);
     if (thread == nullptr) {
@@ -241,12 +259,25 @@ int CStatistic::Report(const wchar_t* action, const wchar_t* extra, bool synchro
     if (action == nullptr || action[0] == L'\0' || productCode_.empty()) {
         return 0;
     }
-    EnsureIdentity();
-    return SendUrl(BuildReportUrl(action, extra).c_str(), synchronous, callback);
+    if (synchronous) {
+        EnsureIdentity();
+        return SendUrl(BuildReportUrl(action, extra).c_str(), true, callback);
+    }
+    // The identifiers are read on the report's own thread, so that the caller, the UI thread above all,
+    // never waits for the hardware.
+    auto* job = new (std::nothrow) ReportJob();
+    if (job == nullptr) {
+        return 0;
+    }
+    job->action = action;
+    job->extra = extra != nullptr ? extra : L"";
+    job->callback = callback;
+    return StartJob(job);
 }
 
 std::wstring CStatistic::BuildReportUrl(const wchar_t* action, const wchar_t* extra)
 {
+    _BaseModule::CAutoLocker guard(identityLock_);
     std::wstring query = net::kReportTemplate;
     ReplaceAll(query, L"{type}", PercentEncode(productCode_));
     ReplaceAll(query, L"{action}", PercentEncode(action != nullptr ? action : L""));
@@ -268,11 +299,14 @@ void CStatistic::SetMainExePath(const wchar_t* path)
         return;
     }
     wchar_t version[MAX_PATH] = {};
-    mainVersion_ = GetFileVersion(path, version, MAX_PATH) ? version : L"";
+    const std::wstring read = GetFileVersion(path, version, MAX_PATH) ? version : L"";
+    _BaseModule::CAutoLocker guard(identityLock_);
+    mainVersion_ = read;
 }
 
 void CStatistic::EnsureIdentity()
 {
+    _BaseModule::CAutoLocker guard(identityLock_);
     wchar_t buffer[kIdBufferChars] = {};
     if (machineId_.empty()) {
         GetMachineId(buffer, kIdBufferChars);

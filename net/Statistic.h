@@ -10,6 +10,8 @@
 
 #include <string>
 
+struct ReportJob;
+
 // What a completion callback of a report receives.
 struct ReportResult {
     int success;
@@ -58,6 +60,10 @@ private:
     friend class CReportThread;
 
     void EnsureIdentity();
+    // The finished address of an action's report, identifiers read first.
+    std::wstring ComposeReportAddress(const wchar_t* action, const wchar_t* extra);
+    // Runs the job on a thread of its own, which frees it; 1 once the thread runs.
+    int StartJob(ReportJob* job);
     // Counts an asynchronous report in and out.
     void BeginReport();
     void EndReport();
@@ -72,6 +78,8 @@ private:
     std::wstring machineId2_;
     COemConfig oem_;
     MachineIdSource idSource_;
+    // Guards the identity texts, which the first report to need them reads on whatever thread it runs.
+    _BaseModule::CCriticalSection identityLock_;
     _BaseModule::CCriticalSection pendingLock_;
     int pendingReports_ = 0;
     // Set while no asynchronous report is pending.

@@ -39,6 +39,7 @@ void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultI
         if (!waitEvent_) {
             waitEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         }
+        requestStart_ = GetTickCount();
     };
     IssueHttpRequest(this, slot_, request);
 }
@@ -46,7 +47,9 @@ void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultI
 int UninstallFeedbackConfig::GetFeedback(std::vector<int>& options)
 {
     if (waitEvent_) {
-        WaitForSingleObject(waitEvent_.Get(), net::kOptionsWaitMs);
+        // Start-up went on while the request was under way: only what is left of the bound is waited for.
+        const DWORD elapsed = GetTickCount() - requestStart_;
+        WaitForSingleObject(waitEvent_.Get(), elapsed < net::kOptionsWaitMs ? net::kOptionsWaitMs - elapsed : 0);
     }
     int received = 0;
     {

@@ -17,7 +17,8 @@ public:
     // Appends the default option ids (start-up gives 1, 2, 3, 4) and requests the server's list without
     // waiting for it.
     void StartOptionsFetch(const std::vector<int>& defaultIds);
-    // Waits at most 2000 ms for the answer, copies the list into options and answers the received flag.
+    // Waits for the answer until 2000 ms after the request started, copies the list into options and
+    // answers the received flag.
     int GetFeedback(std::vector<int>& options);
     // Drops a pending request and closes the wait event.
     void TeardownOptions();
@@ -32,4 +33,6 @@ private:
     std::vector<int> options_;
     int received_ = 0;
     UniqueHandle waitEvent_;
+    // When the request was started (GetTickCount): the wait for its answer runs from then.
+    unsigned long requestStart_ = 0;
 };

@@ -82,7 +82,7 @@ CHttpTaskImpl::CHttpTaskImpl() : id_(g_nextId.fetch_add(1)) {}
 
 void CHttpTaskImpl::SetCallback(IHttpTaskCallback* callback)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    _BaseModule::CAutoLocker guard(lock_);
     if (!released_) {
         callback_ = callback;
     }
@@ -94,7 +94,7 @@ int CHttpTaskImpl::Start(int method, const wchar_t* url)
         return 0;
     }
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
+        _BaseModule::CAutoLocker guard(lock_);
         if (started_ || released_) {
             return 0;
         }
@@ -115,7 +115,7 @@ int CHttpTaskImpl::Start(int method, const wchar_t* url)
 void CHttpTaskImpl::Release()
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
+        _BaseModule::CAutoLocker guard(lock_);
         released_ = true;
         callback_ = nullptr;
     }
@@ -127,7 +127,7 @@ int CHttpTaskImpl::AddField(const char* name, const char* value)
     if (name == nullptr) {
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    _BaseModule::CAutoLocker guard(lock_);
     fields_.emplace_back(name, value != nullptr ? value : "");
     return 1;
 }
@@ -137,7 +137,7 @@ int CHttpTaskImpl::AddFieldW(const wchar_t* name, const wchar_t* value)
     if (name == nullptr) {
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    _BaseModule::CAutoLocker guard(lock_);
     fields_.emplace_back(WideToUtf8(name), WideToUtf8(value != nullptr ? value : L""));
     return 1;
 }
@@ -223,7 +223,7 @@ bool CHttpTaskImpl::Transfer(DWORD& status, std::string& body)
     WinHttpSetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
     std::string form;
     if (post) {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
+        _BaseModule::CAutoLocker guard(lock_);
         form = EncodeForm(fields_);
     }
     const DWORD formBytes = static_cast<DWORD>(form.size());
@@ -245,7 +245,7 @@ bool CHttpTaskImpl::Transfer(DWORD& status, std::string& body)
 // Runs under the task's lock, so a Release on another thread waits until the event has been handled.
 void CHttpTaskImpl::Deliver(int32_t kind, DWORD status, const std::string& body)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    _BaseModule::CAutoLocker guard(lock_);
     if (released_ || callback_ == nullptr) {
         return;
     }

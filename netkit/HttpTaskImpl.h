@@ -2,13 +2,13 @@
 // thread of its own, the events delivered from that thread.
 #pragma once
 
+#include "base/Locker.h"
 #include "net/HttpTask.h"
 #include "netkit/FormEncoding.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 class CHttpTaskImpl final : public IHttpTask {
@@ -51,7 +51,7 @@ private:
 
     std::atomic<long> refs_{1};
     const int32_t id_;
-    std::recursive_mutex lock_;
+    _BaseModule::CCriticalSection lock_;
     IHttpTaskCallback* callback_ = nullptr;
     bool released_ = false;
     bool started_ = false;

@@ -4,6 +4,7 @@
 #include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "base/TempName.h"
+#include "base/log/SmartLogger.h"
 #include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
@@ -11,7 +12,6 @@
 #include "net/Statistic.h"
 #include "startup/CallerCheck.h"
 #include "startup/CommandParser.h"
-#include "startup/SmartLogger.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include <windows.h>
 #include <aclapi.h>

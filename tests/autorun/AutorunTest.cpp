@@ -3,9 +3,9 @@
 #include "autorun/AutorunTestSupport.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/Autorun.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         Logger().SetPath(wintest::LogPath());
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         autotest::InstallProduct();
         DeleteRunValues(product::kAutorunName);
         DeleteAutorunTask(product::kAutorunName);

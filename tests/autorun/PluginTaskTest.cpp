@@ -3,9 +3,9 @@
 #include "autorun/AutorunTestSupport.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/PluginTask.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         Logger().SetPath(wintest::LogPath());
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         DeleteFileW(kJournal.c_str());
         autotest::InstallProduct();
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, product::kPluginAppPathsKey);

@@ -3,10 +3,10 @@
 // installed demo product.
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/ProcessKiller.h"
 #include "engine/UninstallHooks.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 #include "sysinfo/OSVersionCheck.h"
 #include "sysinfo/ProcessImagePath.h"

@@ -48,7 +48,7 @@ protected:
         wintest::RemoveTree(installDir_);
         wintest::WriteTextFile(PathJoin(installDir_, L"dovirad.exe"), "main program");
         wintest::SetInstallDirValue(installDir_);
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         before_ = WorkDirectories();
         ASSERT_TRUE(RegWriteStringNoTerminator(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue,
                                                L"vezorire"));

@@ -88,7 +88,7 @@ TEST_F(CopyRunTest, ADamagedConfigurationEndsInTheCorruptionPrompt)
 {
     const std::wstring dir = PrepareWorkDir(L"damaged-config");
     wintest::CopyOrFail(BinFile(L"uninstall_damaged_config.exe"), PathJoin(dir, L"Uninstall.exe"));
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     wintest::DialogWatcher dialogs;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
     EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
@@ -103,7 +103,7 @@ TEST_F(CopyRunTest, AnInstallationDirectoryThatIsASystemFolderIsTreatedAsCorrupt
     for (const wchar_t* systemFolder : {L"C:\\windows", L"C:\\"}) {
         wintest::SetInstallDirValue(systemFolder);
         const std::wstring dir = PrepareWorkDir(L"system-folder");
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         wintest::DialogWatcher dialogs;
         ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
@@ -159,7 +159,7 @@ TEST_F(CopyRunTest, ACopyOutsideAFirstLaunchWorkDirectoryRemovesNothing)
     FillWorkDir(installDir_);
     wintest::WriteTextFile(PathJoin(installDir_, L"my wallpapers\\beach.jpg"), "the user's picture");
     const std::vector<std::wstring> before = wintest::ListFilesBelow(installDir_);
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     wintest::DialogWatcher dialogs;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(installDir_, L"Uninstall.exe") + L"\" /K  /READYUNINSTALL"), 0);
     // The re-registration itself writes the autorun switch into "config.set"; everything else stays.

@@ -33,7 +33,7 @@ protected:
         CreateDirectoryTree(installDir_);
         journal_ = PathJoin(wintest::MakeScratchDir(L"journal"), L"journal.txt");
         SetEnvironmentVariableW(L"PROBE_JOURNAL", journal_.c_str());
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         RegDeleteKeyW(HKEY_CURRENT_USER, product::kProductKey);
     }
 

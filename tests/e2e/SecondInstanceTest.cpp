@@ -55,7 +55,7 @@ protected:
         wintest::SetInstallDirValue(installDir_);
         journal_ = PathJoin(wintest::MakeScratchDir(L"second-journal"), L"journal.txt");
         SetEnvironmentVariableW(L"PROBE_JOURNAL", journal_.c_str());
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         RegDeleteKeyW(HKEY_CURRENT_USER, product::kProductKey);
     }
 

@@ -4,8 +4,9 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
-#include "config/InstallLocation.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
+#include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "engine/InstallDirRemoval.h"
 #include "engine/Leftovers.h"
@@ -13,7 +14,6 @@
 #include "engine/ProcessKiller.h"
 #include "engine/ServiceControl.h"
 #include "engine/UninstallHooks.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -9,13 +9,13 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "engine/BatchWriter.h"
 #include "engine/MoveToTemp.h"
 #include "engine/ProcessKiller.h"
 #include "engine/UninstallTask.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +234,7 @@ void ExpectRisingFileProgress(const std::vector<int>& values)
         EXPECT_GT(values[i], 10) << i;
         EXPECT_LE(values[i], 98) << i;
         if (i > 0) {
-            EXPECT_GE(values[i], values[i - 1]) << i;
+            EXPECT_GT(values[i], values[i - 1]) << i;  // a repeated value is not handed to the window again
         }
     }
 }

@@ -4,9 +4,9 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ResourceUnpack.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +214,7 @@ void DemoInstallation::SetUp()
     wintest::RemoveTree(installDir_);
     ASSERT_TRUE(InstallDemoProduct(installDir_));
     UseFreshJournal();
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
 }
 
 std::set<DWORD> UninstallerProcesses()

@@ -73,7 +73,7 @@ TEST_F(RemovalChain, ARunningProgramIsMovedAsideScheduledAndGoneAfterTheRestart)
     EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_));
     ASSERT_EQ(leftovers_, (LeftoverList{listed, PathJoin(dir_, L"Utils"), dir_}));
 
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     ASSERT_TRUE(ScheduleLeftovers(leftovers_, dir_));
     EXPECT_TRUE(leftovers_.empty());
     const std::wstring log = wintest::ReadLogText();
@@ -108,7 +108,7 @@ TEST_F(RemovalChain, AFolderHoldingAFileThatCannotBeMovedIsScheduledWhereItStand
     EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_));
     ASSERT_EQ(leftovers_, (LeftoverList{held, utils, dir_}));
 
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     ASSERT_TRUE(ScheduleLeftovers(leftovers_, dir_));
     EXPECT_TRUE(FileExists(held));
     EXPECT_EQ(wintest::ReadLogText().find(L"cut " + utils + L" to "), std::wstring::npos);
@@ -176,7 +176,7 @@ TEST_F(RemovalChain, ALeftoverOnAnotherDriveGoesToThatDrivesHiddenTempFolder)
     UniqueHandle running = enginetest::StartProgram(path, L"");
     ASSERT_TRUE(enginetest::WaitForJournalLine(L"kelvosrv.exe\tmain"));
     LeftoverList leftovers = {path};
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     ASSERT_TRUE(ScheduleLeftovers(leftovers, L"M:\\Kelvo"));
 
     const DWORD attributes = GetFileAttributesW(L"M:\\.temp");

@@ -136,6 +136,20 @@ TEST_F(RequestsTest, WithoutAnAnswerGetFeedbackGivesTheDefaultsAfterTwoSeconds)
     config.TeardownOptions();
 }
 
+// The two seconds run from the request's start, not from the call: start-up work done meanwhile counts. An
+// answer due after three seconds, asked for after two, is then not waited for.
+TEST_F(RequestsTest, TheWaitForTheOptionsRunsFromTheRequestsStart)
+{
+    SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 3000));
+    UninstallFeedbackConfig config;
+    config.StartOptionsFetch({1, 2, 3, 4});
+    Sleep(2100);
+    std::vector<int> options;
+    EXPECT_EQ(config.GetFeedback(options), 0);
+    EXPECT_EQ(options, (std::vector<int>{1, 2, 3, 4}));
+    config.TeardownOptions();
+}
+
 TEST_F(RequestsTest, AnUnsignedOrMissingLibraryGivesNoFactory)
 {
     CHttpModule emptyHolder;

@@ -122,6 +122,27 @@ TEST_F(StatisticTest, AnAsynchronousReportArrivesFromItsOwnThread)
     EXPECT_EQ(seen[0].QueryValue("action"), "net_probe_async");
 }
 
+// The machine identifiers can take the hardware's time: an asynchronous report reads them on its own thread,
+// never on the caller's (the UI thread, for most reports).
+TEST_F(StatisticTest, AnAsynchronousReportReadsTheMachineIdentifiersOnItsOwnThread)
+{
+    static DWORD readOn = 0;
+    const MachineIdSource recording = {&FakeMidW, [](wchar_t* buf, int capacity) {
+                                           readOn = GetCurrentThreadId();
+                                           return FakeMid2(buf, capacity);
+                                       }};
+    CStatistic* statistic = new CStatistic(recording);
+    statistic->SetProductCode(L"papyr");
+    EXPECT_EQ(statistic->Report(L"net_probe_identity", nullptr, false), 1);
+    const std::vector<testservice::Request> seen =
+        testservice::WaitForRequests("/dot", 1, 10000, "action=net_probe_identity");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].QueryValue("mid"), "MID-1");
+    EXPECT_EQ(seen[0].QueryValue("mid2"), "MID2-1");
+    EXPECT_NE(readOn, 0u);
+    EXPECT_NE(readOn, GetCurrentThreadId());
+}
+
 TEST_F(StatisticTest, AFailedFetchIsReportedToTheCallbackAndAsTheResult)
 {
     static int lastSuccess = -1;

@@ -3,6 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "startup/InstanceNames.h"
 
@@ -269,6 +270,12 @@ RetentionWindowCloser::~RetentionWindowCloser()
 }
 
 std::wstring LogPath() { return PathJoin(GetTempDirectory(), product::kLogFileName); }
+
+void DeleteLog()
+{
+    Logger().CloseFile();
+    DeleteFileW(LogPath().c_str());
+}
 
 std::wstring ReadLogText()
 {

@@ -70,6 +70,8 @@ private:
 
 // The uninstaller's log file in the temporary directory.
 std::wstring LogPath();
+// Deletes the log file; this process's own logger lets go of it first and starts a new file at its next line.
+void DeleteLog();
 // The log as text (code page 936), with CR LF line ends as written.
 std::wstring ReadLogText();
 

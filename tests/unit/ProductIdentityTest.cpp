@@ -1,3 +1,4 @@
+#include "base/log/SmartLogger.h"
 #include "config/OemConfig.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
@@ -7,7 +8,6 @@
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "crypto/StringCipher.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
@@ -73,6 +73,51 @@ TEST_F(SmartLoggerTest, TextIsWrittenInTheChineseCodePageAndArgumentsLiterally)
     LogTo(logger, L"%s", L"卸载 100%d");
     // 卸载 in code page 936, then the argument's "%d" untouched.
     EXPECT_TRUE(Matches(Bytes(), HeaderPattern() + LinePattern("\xD0\xB6\xD4\xD8 100%d"))) << Bytes();
+}
+
+// Characters the code page lacks become one '?' each: nothing after them is cut, the line keeps its end and
+// the next line starts on a line of its own.
+TEST_F(SmartLoggerTest, ALineWithCharactersTheCodePageLacksIsWrittenWhole)
+{
+    CSmartLogger logger;
+    logger.SetPath(path_);
+    LogTo(logger, L"%s", L"用户 안녕하세요 señor ¿qué tal? 卸载 end");
+    LogTo(logger, L"next");
+    const std::string bytes = Bytes();
+    const size_t hangul = bytes.find("\xD3\xC3\xBB\xA7 ");
+    ASSERT_NE(hangul, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(hangul + 5, 6), "????? ") << bytes;
+    EXPECT_NE(bytes.find("\xD0\xB6\xD4\xD8 end\r\n"), std::string::npos) << bytes;
+    EXPECT_TRUE(Matches(bytes.substr(bytes.find(" end\r\n") + 6), LinePattern("next"))) << bytes;
+    const std::string spanish = bytes.substr(hangul + 11, bytes.find(" \xD0\xB6") - hangul - 11);
+    EXPECT_EQ(spanish.find_first_of("\r\n"), std::string::npos) << spanish;
+    EXPECT_NE(spanish.find("se"), std::string::npos) << spanish;
+    EXPECT_NE(spanish.find(" tal?"), std::string::npos) << spanish;
+}
+
+// The file stays open between lines, shared: another program reads every line as soon as it is logged,
+// writes to the file and deletes it meanwhile.
+TEST_F(SmartLoggerTest, OtherProgramsReadWriteAndDeleteTheOpenFile)
+{
+    CSmartLogger logger;
+    logger.SetPath(path_);
+    LogTo(logger, L"first");
+    EXPECT_TRUE(Matches(Bytes(), HeaderPattern() + LinePattern("first"))) << Bytes();
+    {
+        UniqueHandle other(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(other) << GetLastError();
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(other.Get(), "other\r\n", 7, &written, nullptr));
+    }
+    LogTo(logger, L"second");
+    EXPECT_TRUE(Matches(Bytes(), HeaderPattern() + LinePattern("first") + "other\r\n" + LinePattern("second")))
+        << Bytes();
+
+    EXPECT_TRUE(DeleteFileW(path_.c_str())) << GetLastError();
+    logger.SetPath(path_);
+    LogTo(logger, L"after");
+    EXPECT_TRUE(Matches(Bytes(), LinePattern("after"))) << Bytes();
 }
 
 TEST_F(SmartLoggerTest, MessagesOfMoreThan511CharactersAreDropped)

@@ -4,8 +4,8 @@
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "startup/SmartLogger.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class TaskSteps : public testing::Test {
 protected:
     void SetUp() override
     {
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         Logger().SetPath(wintest::LogPath());
         const std::wstring appKey = std::wstring(product::kAppPathsKey);
         MakeKey(HKEY_LOCAL_MACHINE, appKey + L"\\file_list");
@@ -177,7 +177,7 @@ TEST(UninstallTaskInterface, TheInstallDirIsCopiedOnlyIntoABufferThatHoldsIt)
 
 TEST(UninstallTaskInterface, WriteLogKeepsPercentSignsVerbatim)
 {
-    DeleteFileW(wintest::LogPath().c_str());
+    wintest::DeleteLog();
     Logger().SetPath(wintest::LogPath());
     CUninstallTask task;
     task.WriteLog(L"100% done %s %d");

@@ -3,7 +3,7 @@
 #include "engine/Uninstaller.h"
 
 #include "base/PathUtil.h"
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 #include "support/WineTestSupport.h"
 #include "ui/framework/UIThreadWindow.h"
 
@@ -97,7 +97,7 @@ class UninstallerDriver : public testing::Test {
 protected:
     void SetUp() override
     {
-        DeleteFileW(wintest::LogPath().c_str());
+        wintest::DeleteLog();
         Logger().SetPath(wintest::LogPath());
         ASSERT_TRUE(CreateUIThreadWindow());
         installDir_ = wintest::MakeScratchDir(L"driver-install");
@@ -197,8 +197,9 @@ TEST_F(UninstallerDriver, ASecondStartDuringThePassOnlyReplacesTheCallback)
     EXPECT_EQ(log.find(L"re unistinfo"), log.rfind(L"re unistinfo"));  // one pass only
 }
 
-// The callback stays set after a pass, so later reports still reach it.
-TEST_F(UninstallerDriver, FileProgressRisesFromTenTo98AndValuesOf100OrMoreArriveAs99)
+// The callback stays set after a pass, so later reports still reach it; a value equal to the one the window
+// was last handed is not handed again.
+TEST_F(UninstallerDriver, FileProgressRisesFromTenTo98WithoutRepeatsAndValuesOf100OrMoreArriveAs99)
 {
     RecordingCallback callback;
     engine_.StartUninstall(&callback);
@@ -215,7 +216,7 @@ TEST_F(UninstallerDriver, FileProgressRisesFromTenTo98AndValuesOf100OrMoreArrive
     engine_.ReportProgress(-3);
     const std::vector<std::wstring> events = callback.Events();
     EXPECT_EQ(std::vector<std::wstring>(events.begin() + passEvents, events.end()),
-              (std::vector<std::wstring>{L"32", L"54", L"76", L"98", L"98", L"99", L"99", L"-3"}));
+              (std::vector<std::wstring>{L"32", L"54", L"76", L"98", L"99", L"-3"}));
 }
 
 }  // namespace

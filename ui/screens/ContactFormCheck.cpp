@@ -2,20 +2,34 @@
 
 #include "base/StringUtil.h"
 
-#include <regex>
+#include <cstring>
 
 namespace {
 
-constexpr char kMobilePattern[] = "^1(3\\d|4[5-9]|5[0-35-9]|6[2567]|7[0-8]|8\\d|9[0-35-9])\\d{8}$";
+constexpr size_t kMobileDigits = 11;
+
+// The third digits a mobile number may have after its "1" and second digit, per second digit 0 to 9.
+constexpr const char* kThirdDigits[10] = {"", "", "", "0123456789", "56789", "012356789", "2567", "012345678",
+                                          "0123456789", "012356789"};
+
 constexpr wchar_t kNothingEnteredHint[] = L"请输入您的联系方式";
 constexpr wchar_t kBadPhoneHint[] = L"请重新输入手机号";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool IsMobileNumber(const std::string& phone)
 {
-    static const std::regex mobile(kMobilePattern, std::regex::ECMAScript);
-    return std::regex_match(phone, mobile);
+    if (phone.size() != kMobileDigits || phone[0] != '1') {
+        return false;
+    }
+    for (const char c : phone) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    return std::strchr(kThirdDigits[phone[1] - '0'], phone[2]) != nullptr;
 }
 
 ContactVerdict CheckContact(const std::wstring& phone, const std::wstring& weixin, const std::wstring& qq,

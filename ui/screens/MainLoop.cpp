@@ -1,8 +1,8 @@
 #include "ui/screens/MainLoop.h"
 
+#include "base/log/SmartLogger.h"
 #include "engine/UninstallTask.h"
 #include "startup/CommandParser.h"
-#include "startup/SmartLogger.h"
 #include "ui/framework/MessageLoop.h"
 #include "ui/framework/WindowModule.h"
 #include "ui/screens/MainWnd.h"

@@ -1,6 +1,7 @@
 #include "ui/screens/MainWnd.h"
 
 #include "base/Registry.h"
+#include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
@@ -10,7 +11,6 @@
 #include "startup/CommandParser.h"
 #include "startup/InstanceMutex.h"
 #include "startup/InstanceNames.h"
-#include "startup/SmartLogger.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/ResourceIds.h"

@@ -1,8 +1,6 @@
-#include "startup/SmartLogger.h"
+#include "base/log/SmartLogger.h"
 
 #include "base/PathUtil.h"
-#include "base/ScopedHandle.h"
-#include "engine/UninstallTask.h"
 
 #include <windows.h>
 
@@ -36,6 +34,13 @@ unsigned long long ExistingFileSize(const std::wstring& path)
     return static_cast<unsigned long long>(size.QuadPart);
 }
 
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
 CSmartLogger g_logger;
 
 }  // namespace
@@ -54,9 +59,16 @@ void CSmartLogger::SetPath(const std::wstring& path)
         _BaseModule::CAutoLocker guard(lock_);
         path_ = path;
     }
+    CloseFile();
     if (FileExists(path) && ExistingFileSize(path) > kMaxFileSize) {
         DeleteFileW(path.c_str());
     }
+}
+
+void CSmartLogger::CloseFile()
+{
+    _BaseModule::CAutoLocker guard(lock_);
+    file_.Reset();
 }
 
 bool CSmartLogger::FormatMessageText(wchar_t (&buffer)[kMaxMessage + 1], const wchar_t* format, va_list args)
@@ -95,6 +107,43 @@ void CSmartLogger::Append(const std::wstring& message)
     }
 }
 
+std::string CSmartLogger::EncodeLine(const std::wstring& line)
+{
+    std::wstring text;
+    text.reserve(line.size() + 2);
+    for (const wchar_t c : line) {
+        if (c == L'\n') {
+            text += L'\r';
+        }
+        text += c;
+    }
+    if (text.empty()) {
+        return std::string();
+    }
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, "?", nullptr);
+    std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), length, &bytes[0], size, "?", nullptr);
+    }
+    return bytes;
+}
+
+bool CSmartLogger::OpenFile()
+{
+    if (file_) {
+        return true;
+    }
+    if (!CreateDirectoryTree(PathDirectory(path_))) {
+        return false;
+    }
+    // Appending only, so that lines of other processes logging to the same file never overlap ours; shared
+    // in every way, so that other programs can read, write and delete the file while it is open here.
+    file_.Reset(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file_.IsValid();
+}
+
 bool CSmartLogger::WriteQueue()
 {
     _BaseModule::CAutoLocker guard(lock_);
@@ -102,18 +151,19 @@ bool CSmartLogger::WriteQueue()
         return false;
     }
     bool written = false;
-    if (CreateDirectoryTree(PathDirectory(path_))) {
-        if (FILE* file = _wfopen(path_.c_str(), L"at")) {
-            if (firstWrite_) {
-                fputws((L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n").c_str(), file);
-                firstWrite_ = false;
-            }
-            for (const std::wstring& line : queue_) {
-                fputws(line.c_str(), file);
-            }
-            fflush(file);
-            fclose(file);
-            written = true;
+    if (OpenFile()) {
+        std::string bytes;
+        if (firstWrite_) {
+            bytes = EncodeLine(L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n");
+            firstWrite_ = false;
+        }
+        for (const std::wstring& line : queue_) {
+            bytes += EncodeLine(line);
+        }
+        written = WriteAll(file_.Get(), bytes);
+        if (!written) {
+            // Opened again for the next line, which may find the file writable again.
+            file_.Reset();
         }
     }
     queue_.clear();
@@ -128,16 +178,4 @@ void Log(const wchar_t* format, ...)
     va_start(args, format);
     g_logger.LogV(format, args);
     va_end(args);
-}
-
-void TaskLog(const wchar_t* format, ...)
-{
-    wchar_t buffer[CSmartLogger::kMaxMessage + 1];
-    va_list args;
-    va_start(args, format);
-    const bool formatted = CSmartLogger::FormatMessageText(buffer, format, args);
-    va_end(args);
-    if (formatted) {
-        UninstallTask().WriteLog(buffer);
-    }
 }

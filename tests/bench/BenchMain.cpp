@@ -1,0 +1,97 @@
+// `make bench`: the removal of a generated tree three ways and the start of the installed uninstaller to
+// its first window against a bare two-process program, each as the median of several runs in this one
+// process, printed with the ratios against their baselines.
+#include "base/log/SmartLogger.h"
+#include "bench/BenchClock.h"
+#include "bench/FirstFrameBench.h"
+#include "bench/RemovalBench.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/UninstallTask.h"
+#include "support/WineTestSupport.h"
+#include "ui/framework/ResInitializer.h"
+#include "ui/framework/UIFont.h"
+#include "ui/framework/UIThreadWindow.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gdiplus.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+void PrintRuns(const char* what, const std::vector<double>& seconds, double baseline, double goal)
+{
+    const double median = bench::Median(seconds);
+    std::printf("  %-34s median %7.3f s", what, median);
+    if (baseline > 0.0) {
+        std::printf("  %5.2fx", median / baseline);
+        if (goal > 0.0) {
+            std::printf(" (goal at most %.2fx: %s)", goal, median / baseline <= goal ? "met" : "NOT met");
+        }
+    }
+    std::printf("  runs:");
+    for (const double s : seconds) {
+        std::printf(" %.3f", s);
+    }
+    std::printf("\n");
+}
+
+bool RemovalPart()
+{
+    const bench::RemovalTimes times = bench::RunRemovalBench(kRuns);
+    const double plain = bench::Median(times.plain);
+    std::printf("removal of %d files in 500 directories (%d runs each, interleaved)\n", bench::kRemovalFiles, kRuns);
+    PrintRuns("plain DeleteFileW/RemoveDirectoryW", times.plain, 0.0, 0.0);
+    PrintRuns("\"delete all files\" step alone", times.step, plain, 1.15);
+    PrintRuns("whole engine run, progress window", times.whole, plain, 1.3);
+    PrintRuns("  the same without files", times.emptyWhole, plain, 0.0);
+    std::printf("  plain deletion: %.0f files/s; progress values the window received in a whole run: %d\n",
+                plain > 0.0 ? bench::kRemovalFiles / plain : 0.0, times.valuesDelivered);
+    if (!times.removedAll) {
+        std::printf("  a run did not remove the whole tree\n");
+    }
+    return times.removedAll;
+}
+
+bool FirstFramePart()
+{
+    const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns);
+    std::printf("start to the first window on screen (%d runs each, alternating)\n", kRuns);
+    PrintRuns("bare program and its copy", times.floor, 0.0, 0.0);
+    PrintRuns("installed Uninstall.exe", times.uninstaller, bench::Median(times.floor), 1.5);
+    if (!times.allShown) {
+        std::printf("  a run showed no window\n");
+    }
+    return times.allShown;
+}
+
+}  // namespace
+
+int main()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    CUIFont::Instance()->Select();
+    ResInitializer::Instance().Initialize();
+    Logger().SetPath(wintest::LogPath());
+    if (!enginetest::LoadShippedConfig(UninstallTask().SetupConfig()) || !CreateUIThreadWindow()) {
+        std::fprintf(stderr, "cannot load the shipped configuration\n");
+        return 1;
+    }
+    const bool removed = RemovalPart();
+    DestroyUIThreadWindow();
+    const bool shown = FirstFramePart();
+    std::fflush(stdout);
+    ResInitializer::Instance().Uninitialize();
+    Gdiplus::GdiplusShutdown(token);
+    CoUninitialize();
+    return removed && shown ? 0 : 1;
+}

@@ -1,0 +1,123 @@
+#include "bench/FirstFrameBench.h"
+
+#include "base/PathUtil.h"
+#include "base/Registry.h"
+#include "base/ScopedHandle.h"
+#include "bench/BenchClock.h"
+#include "config/ProductConstants.h"
+#include "support/WineTestSupport.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace bench {
+namespace {
+
+constexpr int kWindowWidth = 542;
+constexpr int kWindowHeight = 384;
+constexpr DWORD kShowTimeoutMs = 30000;
+constexpr DWORD kExitTimeoutMs = 30000;
+const wchar_t kInstallDir[] = L"C:\\Program Files\\Kelvo First Frame";
+
+// An installation the first launch accepts: the registered directory with the main program, the
+// uninstaller and the two libraries it copies.
+bool Install()
+{
+    CreateDirectoryTree(PathJoin(kInstallDir, L"Utils"));
+    wintest::WriteTextFile(PathJoin(kInstallDir, product::kDefaultMainExe), "main program");
+    const std::pair<const wchar_t*, const wchar_t*> files[] = {{L"Uninstall.exe", product::kUninstallerName},
+                                                               {L"7z.dll", product::kArchiveLibrary},
+                                                               {L"NetKit.dll", product::kHttpLibrary}};
+    for (const auto& file : files) {
+        if (!CopyFileW(wintest::BinFile(file.first).c_str(), PathJoin(kInstallDir, file.second).c_str(), FALSE)) {
+            return false;
+        }
+    }
+    return RegWriteString(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kInstallDirValue, kInstallDir,
+                          KEY_WOW64_32KEY);
+}
+
+struct WindowSearch {
+    DWORD ownProcess;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    RECT client = {};
+    if (process == search->ownProcess || !IsWindowVisible(window) || !GetClientRect(window, &client) ||
+        client.right != kWindowWidth || client.bottom != kWindowHeight) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// A visible top-level window of another process with the retention window's size.
+HWND FindShownWindow()
+{
+    WindowSearch search = {GetCurrentProcessId(), nullptr};
+    EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Starts the command line and answers the seconds until the window is on screen (negative when it did
+// not come), then closes the window and waits until its process has ended.
+double TimeToWindow(const std::wstring& commandLine)
+{
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION started = {};
+    std::wstring line = commandLine;
+    const LARGE_INTEGER from = Now();
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        return -1.0;
+    }
+    UniqueHandle firstProcess(started.hProcess);
+    UniqueHandle firstThread(started.hThread);
+    HWND window = nullptr;
+    const DWORD start = GetTickCount();
+    while ((window = FindShownWindow()) == nullptr && GetTickCount() - start < kShowTimeoutMs) {
+        Sleep(1);
+    }
+    const double seconds = window != nullptr ? Seconds(from, Now()) : -1.0;
+    if (window == nullptr) {
+        return seconds;
+    }
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process) {
+        WaitForSingleObject(process.Get(), kExitTimeoutMs);
+    }
+    WaitForSingleObject(firstProcess.Get(), kExitTimeoutMs);
+    return seconds;
+}
+
+}  // namespace
+
+FirstFrameTimes RunFirstFrameBench(int runs)
+{
+    FirstFrameTimes times;
+    if (!Install()) {
+        times.allShown = false;
+        return times;
+    }
+    const std::wstring uninstaller = L"\"" + PathJoin(kInstallDir, product::kUninstallerName) + L"\"";
+    const std::wstring floor = L"\"" + wintest::BinFile(L"first_frame_floor.exe") + L"\"";
+    // One unmeasured start of each first, so that neither run pays for the first load of the system's DLLs.
+    TimeToWindow(floor);
+    TimeToWindow(uninstaller);
+    for (int run = 0; run < runs; ++run) {
+        times.floor.push_back(TimeToWindow(floor));
+        times.uninstaller.push_back(TimeToWindow(uninstaller));
+        times.allShown = times.allShown && times.floor.back() > 0 && times.uninstaller.back() > 0;
+    }
+    return times;
+}
+
+}  // namespace bench
