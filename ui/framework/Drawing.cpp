@@ -9,6 +9,7 @@ namespace draw {
 namespace {
 
 TextMode g_textMode = TextMode::kNormal;
+CDpiScale g_scale;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -40,6 +41,9 @@ void PrepareText(Gdiplus::Graphics& graphics)
 bool CanDrawImage(HDC dc, const CImage* image) { return dc != nullptr && image != nullptr && image->IsValid(); }
 
 }  // namespace
+
+void SetScale(const CDpiScale& scale) { g_scale = scale; }
+const CDpiScale& GetScale() { return g_scale; }
 
 void SetTextMode(TextMode mode) { g_textMode = mode; }
 TextMode GetTextMode() { return g_textMode; }
@@ -73,7 +77,12 @@ void ApplyTextFormat(Gdiplus::StringFormat& format, UINT bits)
     format.SetFormatFlags(flags);
 }
 
-Canvas::Canvas(HDC dc) : graphics_(dc) {}
+Canvas::Canvas(HDC dc) : graphics_(dc)
+{
+    if (!g_scale.IsIdentity()) {
+        graphics_.ScaleTransform(g_scale.Factor(), g_scale.Factor());
+    }
+}
 
 void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source)
 {
@@ -83,9 +92,9 @@ void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source
     // Edge pixels are mirrored instead of blended with transparency when a cut is stretched.
     const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(dest.left), static_cast<Gdiplus::REAL>(dest.top),
                                 static_cast<Gdiplus::REAL>(Width(dest)), static_cast<Gdiplus::REAL>(Height(dest)));
-    graphics_.DrawImage(image.GetBitmap(), target, static_cast<Gdiplus::REAL>(source.left),
-                        static_cast<Gdiplus::REAL>(source.top), static_cast<Gdiplus::REAL>(Width(source)),
-                        static_cast<Gdiplus::REAL>(Height(source)), Gdiplus::UnitPixel);
+    const CImage::Picture picture = image.PictureFor(g_scale.PictureScale());
+    graphics_.DrawImage(picture.bitmap, target, source.left * picture.scaleX, source.top * picture.scaleY,
+                        Width(source) * picture.scaleX, Height(source) * picture.scaleY, Gdiplus::UnitPixel);
 }
 
 void FillRect(HDC dc, const RECT& rect, COLORREF color, BYTE alpha)

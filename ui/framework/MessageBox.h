@@ -2,6 +2,7 @@
 // title "<product>卸载", message, up to two buttons and a close button). Silent runs show nothing.
 #pragma once
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/ILayerWindow.h"
 #include "ui/framework/LayerControlRootView.h"
 #include "ui/framework/MemoryDC.h"
@@ -71,6 +72,8 @@ private:
     CLayerButtonCtrl* secondary_ = nullptr;
     CLayerButtonCtrl* close_ = nullptr;
     std::unique_ptr<CMemoryDCEx> backBuffer_;
+    // The box is laid out in layout units and drawn at its window's display scale.
+    CDpiScale scale_;
     int mouseOutside_ = 1;
     int type_;
     int primaryId_ = 0;

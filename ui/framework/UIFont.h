@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 class CUIFont : public CSingletonT<CUIFont> {
@@ -21,6 +22,8 @@ public:
 
     const std::wstring& GetFaceName() const { return face_; }
     HFONT GetFont() const { return font_; }
+    // The same font for a display of that DPI (the 12 pixels scaled from 96 DPI), made on first use.
+    HFONT GetFont(int dpi);
     unsigned GetFoundFaces() const { return found_; }
 
     // Chooses among candidate bits: the lowest set bit wins; empty when none is set.
@@ -29,7 +32,10 @@ public:
     static unsigned FindInstalledFaces();
 
 private:
+    static HFONT MakeFont(int height, const std::wstring& face);
+
     HFONT font_ = nullptr;
+    std::map<int, HFONT> scaledFonts_;
     std::wstring face_;
     unsigned found_ = 0;
 };

@@ -2,11 +2,11 @@
 
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/framework/UIFont.h"
 #include "ui/screens/ContactFormCheck.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
@@ -44,13 +44,12 @@ void QuestionInputWnd::CreateOwned(HWND owner, UINT notifyMessage, int width, in
     if (IsWindow()) {
         return;
     }
-    const RECT place = {kLeftOffset, 0, width, height};
+    const RECT place = CDpiScale::ForWindow(owner).ToPixels(RECT{kLeftOffset, 0, width, height});
     Create(owner, &place, nullptr, GetTraits().style, GetTraits().exStyle);
 }
 
 void QuestionInputWnd::OnCreate()
 {
-    SetDragEnabled(0);
     BuildControls();
     CreateEdits();
     ShowWindow(GetHWND(), SW_SHOWNA);
@@ -92,7 +91,7 @@ void QuestionInputWnd::CreateEdits()
         if (edit == nullptr) {
             continue;
         }
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), FALSE);
+        place.edit->SetUIFont();
         ::SendMessageW(edit, EM_LIMITTEXT, place.limit, 0);
     }
 }
@@ -113,6 +112,10 @@ void QuestionInputWnd::DrawBackground(HDC dc, const RECT& client)
 
 bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (message == WM_MOVING) {
+        MoveOwnerAlong(*reinterpret_cast<const RECT*>(lParam));
+        return false;
+    }
     if (message == kMsgRefusal) {
         ShowQueuedRefusal();
         return true;
@@ -143,6 +146,17 @@ bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM 
         return true;
     default:
         return false;
+    }
+}
+
+void QuestionInputWnd::MoveOwnerAlong(const RECT& formRect)
+{
+    RECT owner = {};
+    GetWindowRect(notifyWindow_, &owner);
+    const int x = formRect.left - kGlueOffset;
+    const int y = formRect.top - kGlueOffset;
+    if (owner.left != x || owner.top != y) {
+        SetWindowPos(notifyWindow_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
