@@ -4,6 +4,7 @@
 #include "ui/framework/LayerConstants.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace draw {
 namespace {
@@ -92,9 +93,14 @@ void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source
     // Edge pixels are mirrored instead of blended with transparency when a cut is stretched.
     const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(dest.left), static_cast<Gdiplus::REAL>(dest.top),
                                 static_cast<Gdiplus::REAL>(Width(dest)), static_cast<Gdiplus::REAL>(Height(dest)));
+    // A cut's edges fall on whole pixels of a larger picture too: the pieces of one image stay adjacent and
+    // never sample beyond their cut.
     const CImage::Picture picture = image.PictureFor(g_scale.PictureScale());
-    graphics_.DrawImage(picture.bitmap, target, source.left * picture.scaleX, source.top * picture.scaleY,
-                        Width(source) * picture.scaleX, Height(source) * picture.scaleY, Gdiplus::UnitPixel);
+    const auto pixelX = [&](int x) { return static_cast<Gdiplus::REAL>(std::lround(x * picture.scaleX)); };
+    const auto pixelY = [&](int y) { return static_cast<Gdiplus::REAL>(std::lround(y * picture.scaleY)); };
+    graphics_.DrawImage(picture.bitmap, target, pixelX(source.left), pixelY(source.top),
+                        pixelX(source.right) - pixelX(source.left), pixelY(source.bottom) - pixelY(source.top),
+                        Gdiplus::UnitPixel);
 }
 
 void FillRect(HDC dc, const RECT& rect, COLORREF color, BYTE alpha)

@@ -4,6 +4,7 @@
 #include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/ResourceIds.h"
+#include "ui/framework/WindowImpl.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
@@ -79,6 +80,8 @@ void QuestionFeedbackWnd::GlueForm()
     SetWindowPos(form_.GetHWND(), nullptr, window.left + QuestionInputWnd::kGlueOffset,
                  window.top + QuestionInputWnd::kGlueOffset, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // On a tip at the bottom of the work area the form moves up by its offset rather than reach out of it.
+    KeepInsideWorkArea(form_.GetHWND());
 }
 
 void QuestionFeedbackWnd::ShowSuccessPage()
