@@ -1,21 +1,15 @@
 # Renders the program's pictures (res/images/*.svg, listed in res/images/images.txt) to PNG in the build tree
 # at 100, 150 and 200 per cent and writes images.rc, the resource lines that put each one into Uninstall.exe
 # under its id: type "PNG" at 100 per cent, "PNG150" and "PNG200" for the larger scales. A strip's frames
-# stay whole pixels wide at every scale (N frames of round(frame width x scale)). optipng, where installed,
-# recompresses every picture losslessly.
+# stay whole pixels wide at every scale (N frames of round(frame width x scale)). tools/compress-picture.sh
+# recompresses each one (losslessly at 100 per cent).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(OPTIPNG optipng)
 
 set(IMAGES_SOURCE_DIR ${CMAKE_SOURCE_DIR}/res/images)
 set(IMAGES_TABLE ${IMAGES_SOURCE_DIR}/images.txt)
 set(IMAGES_OUTPUT_DIR ${CMAKE_BINARY_DIR}/res/images)
 set(IMAGE_SCALES 100 150 200)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${IMAGES_TABLE})
-
-set(image_optimise)
-if(OPTIPNG)
-  set(image_optimise COMMAND ${OPTIPNG} -quiet -o2 -strip all)
-endif()
 
 file(STRINGS ${IMAGES_TABLE} image_rows REGEX "^[0-9]")
 set(image_pngs)
@@ -45,8 +39,8 @@ foreach(row IN LISTS image_rows)
     add_custom_command(OUTPUT ${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
       COMMAND ${RSVG_CONVERT} --format=png --width=${scaled_width} --height=${scaled_height} --output=${png} ${svg}
-      ${image_optimise} ${png}
-      DEPENDS ${svg} VERBATIM)
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh ${png} ${scale}
+      DEPENDS ${svg} ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh VERBATIM)
     list(APPEND image_pngs ${png})
     string(APPEND images_rc "${id} ${type} \"${png}\"\n")
   endforeach()
