@@ -4,6 +4,7 @@
 #include "config/ProductInfo.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
+#include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
@@ -21,6 +22,8 @@ constexpr UINT kMsgRefusal = WM_APP + 0x244;
 // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL, hidden until its box is clicked.
 constexpr DWORD kEditStyle = 0x46000080;
 constexpr int kLeftOffset = 6;
+// The brand band at the top of the form's picture.
+constexpr int kHeaderHeight = 50;
 constexpr COLORREF kRed = 0x0000FF;
 
 }  // namespace
@@ -61,7 +64,10 @@ void QuestionInputWnd::BuildControls()
     CLayerControlRootView& root = *GetRootView();
     const screens::Bounds client = build.ClientBounds();
     const int width = client.width;
-    build.AddImage(root, build.NextDecorativeId(), client, GetSkinImageId(product::kUninstallFeedbackBgKey));
+    // Only the header band drags the form (with its tip): the body around the input boxes is client area.
+    build.AddImage(root, build.NextDecorativeId(), client, GetSkinImageId(product::kUninstallFeedbackBgKey))
+        ->SetDragThrough(0);
+    build.AddLabel(root, build.NextDecorativeId(), {0, 0, width, kHeaderHeight}, L"", {0, res::kFont12, 0});
     build.AddPictureButton(root, kPhoneAreaId, {130, 155, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kWeixinAreaId, {130, 210, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kEmailAreaId, {130, 265, 278, 40}, screens::kNoImage);
