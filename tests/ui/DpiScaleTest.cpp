@@ -7,10 +7,13 @@
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/LayerWindowBase.h"
+#include "ui/framework/MessageBox.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -197,6 +200,60 @@ TEST(DpiScaleWindowTest, AScreenMovedToA144DpiMonitorTakesTheSuggestedSizeDrawsA
     ClickClient(window, button.right - 4, button.bottom - 4);
     EXPECT_EQ(screen.commands, std::vector<int>{kButtonId});
     screen.DestroyScreen();
+}
+
+BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForOwnDialog()
+{
+    HWND found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+        Sleep(25);
+        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
+    }
+    return found;
+}
+
+TEST(DpiScaleWindowTest, TheMessageBoxMovedToA144DpiMonitorGrowsAndItsButtonTakesTheScaledClick)
+{
+    const CDpiScale target(CDpiScale::SystemDpi() * 3 / 2);
+    RECT grown = {};
+    std::thread user([&] {
+        HWND box = WaitForOwnDialog();
+        if (box == nullptr) {
+            return;
+        }
+        Sleep(300);
+        RECT suggested = {60, 60, 60 + target.ToPixels(542), 60 + target.ToPixels(255)};
+        SendMessageW(box, kMsgDpiChanged, MAKEWPARAM(target.Dpi(), target.Dpi()), reinterpret_cast<LPARAM>(&suggested));
+        GetClientRect(box, &grown);
+        // The centre of the confirm button (416, 195, 106 x 40): outside the box unless scaled.
+        const LPARAM at = MAKELPARAM(target.ToPixels(469), target.ToPixels(215));
+        PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(box, WM_LBUTTONUP, 0, at);
+        for (int i = 0; i < 40 && IsWindow(box); ++i) {
+            Sleep(50);
+        }
+        if (IsWindow(box)) {
+            PostMessageW(box, WM_CLOSE, 0, 0);
+        }
+    });
+    const int answer = CMessageBox::Show(L"安装或卸载程序已经在运行", msgbox::kOk);
+    user.join();
+    EXPECT_EQ(grown.right, target.ToPixels(542));
+    EXPECT_EQ(grown.bottom, target.ToPixels(255));
+    EXPECT_EQ(answer, IDOK);
 }
 
 }  // namespace

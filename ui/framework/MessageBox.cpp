@@ -14,6 +14,8 @@
 namespace {
 
 bool g_silent = false;
+// Declared from Windows 8.1 on.
+constexpr UINT kMsgDpiChanged = 0x02E0;
 
 constexpr COLORREF kTitleColor = 0xFFFFFF;
 constexpr COLORREF kMessageColor = 0x888888;
@@ -105,6 +107,9 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_NCHITTEST:
         result = OnNcHitTest(lParam);
         return true;
+    case kMsgDpiChanged:
+        OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return true;
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam));
     case WM_CLOSE:
@@ -126,21 +131,34 @@ void CMessageBox::OnInitDialog()
 {
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     scale_ = CDpiScale::ForWindow(hwnd_);
-    const RECT whole = {0, 0, msgbox::kWidth, msgbox::kHeight};
-    const RECT pixels = scale_.ToPixels(whole);
-    SetWindowPos(hwnd_, nullptr, 0, 0, pixels.right, pixels.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyScale();
     // The box has no child windows: its window text carries the message for assistive tools.
     SetWindowTextW(hwnd_, message_.c_str());
-    {
-        WindowDC dialogDC(hwnd_);
-        backBuffer_ = std::make_unique<CMemoryDCEx>(dialogDC.Get(), pixels, false);
-    }
     CenterTopLevelWindow(hwnd_);
     root_ = std::make_unique<CLayerControlRootView>();
     RECT client = {};
     GetClientRect(hwnd_, &client);
     root_->Create(hwnd_, this, -1, scale_.ToUnits(client), 0);
     BuildControls();
+    Redraw(nullptr, 1);
+}
+
+void CMessageBox::ApplyScale()
+{
+    const RECT pixels = scale_.ToPixels(RECT{0, 0, msgbox::kWidth, msgbox::kHeight});
+    SetWindowPos(hwnd_, nullptr, 0, 0, pixels.right, pixels.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WindowDC dialogDC(hwnd_);
+    backBuffer_ = std::make_unique<CMemoryDCEx>(dialogDC.Get(), pixels, false);
+}
+
+void CMessageBox::OnDpiChanged(int dpi, const RECT* suggested)
+{
+    scale_ = CDpiScale(dpi);
+    ApplyScale();
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Redraw(nullptr, 1);
 }
 

@@ -58,6 +58,10 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void OnInitDialog();
+    // Sizes the window and its back buffer for the current scale.
+    void ApplyScale();
+    // Takes the new scale and the suggested rectangle of a move to a monitor of another DPI.
+    void OnDpiChanged(int dpi, const RECT* suggested);
     void BuildControls();
     CLayerButtonCtrl* AddButton(int id, const RECT& rect, const wchar_t* caption, int imageId, COLORREF color);
     void OnPaint();
