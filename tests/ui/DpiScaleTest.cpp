@@ -88,13 +88,43 @@ TEST(DpiScaleTest, AStripFrameIsDrawnFromTheNearestCarriedPictureAtTheScaledSize
         EXPECT_EQ(canvas.At((area.left + area.right) / 2, (area.top + area.bottom) / 2), c.frame1) << c.dpi;
         const int areaPixels = (area.right - area.left) * (area.bottom - area.top);
         if (!c.wholePixels) {
-            EXPECT_NEAR(canvas.InkIn({0, 0, 40, 40}), areaPixels, area.right - area.left + area.bottom - area.top)
+            // A resized picture reaches at most one pixel further left and up, and its edges round either way.
+            EXPECT_NEAR(canvas.InkIn({0, 0, 40, 40}), areaPixels, area.right - area.left + area.bottom - area.top + 1)
                 << c.dpi;
             continue;
         }
         EXPECT_EQ(canvas.At(area.left, area.top), c.frame1) << c.dpi;
         EXPECT_EQ(canvas.At(area.right - 1, area.bottom - 1), c.frame1) << c.dpi;
         EXPECT_EQ(canvas.InkIn({0, 0, 40, 40}), areaPixels) << c.dpi;
+    }
+}
+
+struct SeamCase {
+    int dpi;
+    SIZE picture;     // in units
+    RECT destination;
+    RECT centre;
+};
+
+// A picture cut in nine and stretched or squeezed covers every device row and column of its destination
+// at every scale: no seam between the pieces (the progress window's background squeezed at 200 per cent
+// once showed one).
+TEST(DpiScaleTest, TheCutsOfAStretchedPictureMeetWithoutASeamAtEveryScale)
+{
+    const SeamCase cases[] = {
+        {120, {10, 10}, {0, 0, 10, 8}, {0, 3, 10, 7}},          {144, {10, 10}, {0, 0, 10, 8}, {0, 3, 10, 7}},
+        {192, {542, 360}, {0, 0, 542, 302}, {0, 100, 542, 300}}, {144, {542, 360}, {0, 0, 542, 302}, {0, 100, 542, 300}},
+        {192, {40, 20}, {0, 0, 70, 20}, {10, 0, 30, 20}},
+    };
+    for (const SeamCase& c : cases) {
+        auto image = uitest::MakeImage(c.picture.cx, c.picture.cy, [](int, int) -> uint32_t { return 0xFF0B1746; });
+        const RECT area = CDpiScale(c.dpi).ToPixels(c.destination);
+        PixelCanvas canvas(area.right, area.bottom);
+        {
+            const draw::ScaleScope scaled{CDpiScale(c.dpi)};
+            draw::DrawNineGrid(canvas.Dc(), image.get(), c.destination, c.centre);
+        }
+        EXPECT_EQ(canvas.InkIn(area), area.right * area.bottom) << c.dpi << " dpi, picture " << c.picture.cx;
     }
 }
 

@@ -52,6 +52,9 @@ public:
     void DrawImage(const CImage& image, const RECT& dest, const RECT& source);
 
 private:
+    // Draws in layout units from here on: the drawing scale as the world transform.
+    void ApplyScale();
+
     Gdiplus::Graphics graphics_;
 };
 
