@@ -1,28 +1,49 @@
 # Renders the program's pictures (res/images/*.svg, listed in res/images/images.txt) to PNG in the build tree
-# and writes images.rc, the resource lines that put each one into Uninstall.exe under its id.
+# at 100, 150 and 200 per cent and writes images.rc, the resource lines that put each one into Uninstall.exe
+# under its id: type "PNG" at 100 per cent, "PNG150" and "PNG200" for the larger scales. A strip's frames
+# stay whole pixels wide at every scale (N frames of round(frame width x scale)). tools/compress-picture.sh
+# recompresses each one (losslessly at 100 per cent).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(IMAGES_SOURCE_DIR ${CMAKE_SOURCE_DIR}/res/images)
 set(IMAGES_TABLE ${IMAGES_SOURCE_DIR}/images.txt)
 set(IMAGES_OUTPUT_DIR ${CMAKE_BINARY_DIR}/res/images)
+set(IMAGE_SCALES 100 150 200)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${IMAGES_TABLE})
 
 file(STRINGS ${IMAGES_TABLE} image_rows REGEX "^[0-9]")
 set(image_pngs)
 set(images_rc "// The program's pictures, made by the build from res/images.\n")
 foreach(row IN LISTS image_rows)
-  if(NOT row MATCHES "^([0-9]+) +([a-z0-9_]+) ")
+  if(NOT row MATCHES "^([0-9]+) +([a-z0-9_]+) +([0-9]+) +([0-9]+) +([0-9]+) ")
     message(FATAL_ERROR "images.txt: cannot read the row '${row}'")
   endif()
+  set(id ${CMAKE_MATCH_1})
   set(stem ${CMAKE_MATCH_1}_${CMAKE_MATCH_2})
+  set(frame_width ${CMAKE_MATCH_3})
+  set(height ${CMAKE_MATCH_4})
+  set(frames ${CMAKE_MATCH_5})
   set(svg ${IMAGES_SOURCE_DIR}/${stem}.svg)
-  set(png ${IMAGES_OUTPUT_DIR}/${stem}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${IMAGES_OUTPUT_DIR}
-    COMMAND ${RSVG_CONVERT} --format=png --output=${png} ${svg}
-    DEPENDS ${svg} VERBATIM)
-  list(APPEND image_pngs ${png})
-  string(APPEND images_rc "${CMAKE_MATCH_1} PNG \"${png}\"\n")
+  foreach(scale IN LISTS IMAGE_SCALES)
+    math(EXPR scaled_frame "(${frame_width} * ${scale} + 50) / 100")
+    math(EXPR scaled_width "${scaled_frame} * ${frames}")
+    math(EXPR scaled_height "(${height} * ${scale} + 50) / 100")
+    if(scale EQUAL 100)
+      set(png ${IMAGES_OUTPUT_DIR}/${stem}.png)
+      set(type PNG)
+    else()
+      set(png ${IMAGES_OUTPUT_DIR}/${scale}/${stem}.png)
+      set(type PNG${scale})
+    endif()
+    get_filename_component(png_dir ${png} DIRECTORY)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
+      COMMAND ${RSVG_CONVERT} --format=png --width=${scaled_width} --height=${scaled_height} --output=${png} ${svg}
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh ${png} ${scale}
+      DEPENDS ${svg} ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh VERBATIM)
+    list(APPEND image_pngs ${png})
+    string(APPEND images_rc "${id} ${type} \"${png}\"\n")
+  endforeach()
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/images.rc CONTENT "${images_rc}")
 

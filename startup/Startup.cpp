@@ -18,6 +18,7 @@
 #include "startup/ReRegistration.h"
 #include "startup/Relaunch.h"
 #include "startup/WorkDirectory.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/ResInitializer.h"
 #include "ui/framework/UIFont.h"
@@ -183,6 +184,8 @@ void TearDown(ULONG_PTR gdiplusToken)
 
 int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
 {
+    // The manifest asks for per-monitor DPI awareness; this covers a system that did not read it.
+    CDpiScale::EnableProcessAwareness();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);

@@ -4,11 +4,13 @@
 #include "ui/framework/LayerConstants.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace draw {
 namespace {
 
 TextMode g_textMode = TextMode::kNormal;
+CDpiScale g_scale;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -40,6 +42,9 @@ void PrepareText(Gdiplus::Graphics& graphics)
 bool CanDrawImage(HDC dc, const CImage* image) { return dc != nullptr && image != nullptr && image->IsValid(); }
 
 }  // namespace
+
+void SetScale(const CDpiScale& scale) { g_scale = scale; }
+const CDpiScale& GetScale() { return g_scale; }
 
 void SetTextMode(TextMode mode) { g_textMode = mode; }
 TextMode GetTextMode() { return g_textMode; }
@@ -73,7 +78,14 @@ void ApplyTextFormat(Gdiplus::StringFormat& format, UINT bits)
     format.SetFormatFlags(flags);
 }
 
-Canvas::Canvas(HDC dc) : graphics_(dc) {}
+Canvas::Canvas(HDC dc) : graphics_(dc) { ApplyScale(); }
+
+void Canvas::ApplyScale()
+{
+    if (!g_scale.IsIdentity()) {
+        graphics_.ScaleTransform(g_scale.Factor(), g_scale.Factor());
+    }
+}
 
 void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source)
 {
@@ -81,11 +93,30 @@ void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source
     graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     // Edge pixels are mirrored instead of blended with transparency when a cut is stretched.
-    const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(dest.left), static_cast<Gdiplus::REAL>(dest.top),
-                                static_cast<Gdiplus::REAL>(Width(dest)), static_cast<Gdiplus::REAL>(Height(dest)));
-    graphics_.DrawImage(image.GetBitmap(), target, static_cast<Gdiplus::REAL>(source.left),
-                        static_cast<Gdiplus::REAL>(source.top), static_cast<Gdiplus::REAL>(Width(source)),
-                        static_cast<Gdiplus::REAL>(Height(source)), Gdiplus::UnitPixel);
+    // At a scale the destination is rounded to whole device pixels and drawn untransformed: the pieces of a
+    // cut image share their edges exactly. A cut's edges fall on whole pixels of a larger picture too: the
+    // pieces never sample beyond their cut.
+    RECT device = g_scale.ToPixels(dest);
+    const CImage::Picture picture = image.PictureFor(g_scale.PictureScale());
+    const auto pixelX = [&](int x) { return static_cast<Gdiplus::REAL>(std::lround(x * picture.scaleX)); };
+    const auto pixelY = [&](int y) { return static_cast<Gdiplus::REAL>(std::lround(y * picture.scaleY)); };
+    // The system's nearest-neighbour stretch may leave the first row or column of a resized piece empty; a
+    // scaled piece therefore reaches one pixel back over the piece before it.
+    if (!g_scale.IsIdentity()) {
+        if (Width(device) != pixelX(source.right) - pixelX(source.left)) {
+            --device.left;
+        }
+        if (Height(device) != pixelY(source.bottom) - pixelY(source.top)) {
+            --device.top;
+        }
+    }
+    const Gdiplus::RectF target(static_cast<Gdiplus::REAL>(device.left), static_cast<Gdiplus::REAL>(device.top),
+                                static_cast<Gdiplus::REAL>(Width(device)), static_cast<Gdiplus::REAL>(Height(device)));
+    graphics_.ResetTransform();
+    graphics_.DrawImage(picture.bitmap, target, pixelX(source.left), pixelY(source.top),
+                        pixelX(source.right) - pixelX(source.left), pixelY(source.bottom) - pixelY(source.top),
+                        Gdiplus::UnitPixel);
+    ApplyScale();
 }
 
 void FillRect(HDC dc, const RECT& rect, COLORREF color, BYTE alpha)

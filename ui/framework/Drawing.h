@@ -2,6 +2,8 @@
 // (nine-grid, three-part, tiled). Colours are COLORREF values with a separate alpha byte.
 #pragma once
 
+#include "ui/framework/DpiScale.h"
+
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -14,13 +16,30 @@ enum class TextMode { kNormal, kAntiAlias };
 void SetTextMode(TextMode mode);
 TextMode GetTextMode();
 
+// Process-wide scale of the frame being drawn: every routine takes layout units and draws them, text and
+// pictures included, at this scale (pictures from their carried scale nearest at or above it).
+void SetScale(const CDpiScale& scale);
+const CDpiScale& GetScale();
+
+// Draws at a window's scale for its lifetime, then restores the previous one.
+class ScaleScope {
+public:
+    explicit ScaleScope(const CDpiScale& scale) : previous_(GetScale()) { SetScale(scale); }
+    ~ScaleScope() { SetScale(previous_); }
+    ScaleScope(const ScaleScope&) = delete;
+    ScaleScope& operator=(const ScaleScope&) = delete;
+
+private:
+    CDpiScale previous_;
+};
+
 // (alpha, COLORREF) as GDI+ ARGB.
 Gdiplus::Color ToColor(COLORREF color, BYTE alpha);
 
 // The string format that the text-format bits stand for.
 void ApplyTextFormat(Gdiplus::StringFormat& format, UINT bits);
 
-// A GDI+ graphics object over a device context for one drawing call.
+// A GDI+ graphics object over a device context for one drawing call, in layout units at the drawing scale.
 class Canvas {
 public:
     explicit Canvas(HDC dc);
@@ -28,10 +47,14 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     Gdiplus::Graphics& Graphics() { return graphics_; }
-    // Stretches the source rectangle of image (image pixels) onto the destination rectangle.
+    // Stretches the source rectangle of image (in the image's units: pixels at 100 per cent) onto the
+    // destination rectangle, from the image's picture for the drawing scale.
     void DrawImage(const CImage& image, const RECT& dest, const RECT& source);
 
 private:
+    // Draws in layout units from here on: the drawing scale as the world transform.
+    void ApplyScale();
+
     Gdiplus::Graphics graphics_;
 };
 

@@ -1,12 +1,16 @@
 #include "ui/framework/EditEx.h"
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/UIFont.h"
 
 namespace {
 
 constexpr wchar_t kEnter = 13;
 constexpr wchar_t kTab = 9;
 constexpr wchar_t kEscape = 27;
+// Sent to child windows after their top-level parent took a new DPI (Windows 10 1703 on).
+constexpr UINT kMsgDpiChangedAfterParent = 0x02E3;
 
 }  // namespace
 
@@ -23,7 +27,25 @@ HWND CEditEx::Create(HWND parent, const RECT& rect, UINT id, DWORD extraStyle)
 
 HWND CEditEx::CreateWithStyle(HWND parent, const RECT& rect, UINT id, DWORD style)
 {
-    return CWindowImplBase::Create(parent, &rect, nullptr, style, kChildTraits.exStyle, id);
+    unitsRect_ = rect;
+    const RECT pixels = CDpiScale::ForWindow(parent).ToPixels(rect);
+    return CWindowImplBase::Create(parent, &pixels, nullptr, style, kChildTraits.exStyle, id);
+}
+
+void CEditEx::SetUIFont()
+{
+    uiFont_ = true;
+    const int dpi = CDpiScale::ForWindow(GetHwnd()).Dpi();
+    ::SendMessageW(GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont(dpi)), TRUE);
+}
+
+void CEditEx::ApplyScale()
+{
+    const RECT pixels = CDpiScale::ForWindow(GetParent(GetHwnd())).ToPixels(unitsRect_);
+    MoveWindow(GetHwnd(), pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, TRUE);
+    if (uiFont_) {
+        SetUIFont();
+    }
 }
 
 bool CEditEx::ShouldPaintCue() const
@@ -92,6 +114,9 @@ bool CEditEx::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         }
         result = 0;
         return true;
+    case kMsgDpiChangedAfterParent:
+        ApplyScale();
+        return false;
     case WM_KILLFOCUS:
         if (GetWindowTextLengthW(GetHwnd()) == 0) {
             ShowWindow(GetHwnd(), SW_HIDE);

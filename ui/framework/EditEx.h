@@ -1,6 +1,8 @@
 // A superclassed system edit box: a grey cue text while it is empty and unfocused, Enter swallowed
 // (handed to an optional callback), Tab and Esc handed to the parent window's keyboard handling, every
-// typed character announced to the parent, and hidden when it loses the focus while empty.
+// typed character announced to the parent, and hidden when it loses the focus while empty. Its rectangle
+// is in the parent's layout units: the box is placed, and its UI font sized, at the parent's display
+// scale, again when the parent moves to a monitor of another DPI.
 #pragma once
 
 #include "ui/framework/WindowImpl.h"
@@ -18,6 +20,8 @@ public:
     HWND Create(HWND parent, const RECT& rect, UINT id, DWORD extraStyle = 0);
     // A child of parent with exactly this window style (one that starts hidden, for example).
     HWND CreateWithStyle(HWND parent, const RECT& rect, UINT id, DWORD style);
+    // Gives the box the UI font at its display scale.
+    void SetUIFont();
 
     void SetCueText(const std::wstring& text) { cueText_ = text; }
     const std::wstring& GetCueText() const { return cueText_; }
@@ -31,7 +35,11 @@ protected:
 private:
     bool ShouldPaintCue() const;
     void PaintCue();
+    // Places the box and sizes its UI font for the parent's current scale.
+    void ApplyScale();
 
+    RECT unitsRect_ = {};
+    bool uiFont_ = false;
     std::wstring cueText_;
     int alwaysShowCue_ = 0;
     std::function<void()> onEnter_;

@@ -38,6 +38,25 @@ UniqueGlobalMem CopyResource(int resourceId, HMODULE module, const wchar_t* reso
     return block;
 }
 
+// A bitmap decoded from a resource; null when it is missing or does not decode.
+std::unique_ptr<Gdiplus::Bitmap> DecodeResource(int resourceId, HMODULE module, const wchar_t* resourceType)
+{
+    UniqueGlobalMem block = CopyResource(resourceId, module, resourceType);
+    if (!block) {
+        return nullptr;
+    }
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(block.Get(), TRUE, stream.Put()))) {
+        return nullptr;
+    }
+    block.Release();  // the stream frees it now
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream.Get()));
+    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) {
+        return nullptr;
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 CImage::~CImage() = default;
@@ -45,6 +64,8 @@ CImage::~CImage() = default;
 void CImage::Reset()
 {
     bitmap_.reset();
+    scaled_.clear();
+    resourceType_.clear();
     width_ = 0;
     height_ = 0;
 }
@@ -61,21 +82,34 @@ void CImage::TakeBitmap(Gdiplus::Bitmap* bitmap)
 bool CImage::LoadFromResource(int resourceId, HMODULE module, const wchar_t* resourceType)
 {
     Reset();
-    UniqueGlobalMem block = CopyResource(resourceId, module, resourceType);
-    if (!block) {
-        return false;
-    }
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(block.Get(), TRUE, stream.Put()))) {
-        return false;
-    }
-    block.Release();  // the stream frees it now
-    TakeBitmap(Gdiplus::Bitmap::FromStream(stream.Get()));
+    TakeBitmap(DecodeResource(resourceId, module, resourceType).release());
     if (!IsValid()) {
         Reset();
         return false;
     }
+    resourceId_ = resourceId;
+    module_ = module;
+    resourceType_ = resourceType;
     return true;
+}
+
+CImage::Picture CImage::PictureFor(int scalePercent) const
+{
+    const Picture whole = {bitmap_.get(), 1.0f, 1.0f};
+    if (scalePercent <= 100 || resourceType_.empty() || !IsValid()) {
+        return whole;
+    }
+    auto found = scaled_.find(scalePercent);
+    if (found == scaled_.end()) {
+        const std::wstring type = resourceType_ + std::to_wstring(scalePercent);
+        found = scaled_.emplace(scalePercent, DecodeResource(resourceId_, module_, type.c_str())).first;
+    }
+    Gdiplus::Bitmap* scaled = found->second.get();
+    if (scaled == nullptr) {
+        return whole;
+    }
+    return {scaled, static_cast<Gdiplus::REAL>(scaled->GetWidth()) / width_,
+            static_cast<Gdiplus::REAL>(scaled->GetHeight()) / height_};
 }
 
 bool CImage::LoadFromFile(const std::wstring& path)

@@ -1,9 +1,12 @@
 // A decoded PNG image (from the executable's resources or a file), drawn as a horizontal strip of frames.
+// Its size is that of its 100 per cent picture; a resource image also has larger pictures of itself, drawn
+// at higher display scales, under the resource types <type>150 and <type>200, decoded on first use.
 #pragma once
 
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,6 +16,13 @@ public:
     virtual ~CImage();
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
+
+    // One picture of the image and its pixels per image unit across and down.
+    struct Picture {
+        Gdiplus::Bitmap* bitmap;
+        Gdiplus::REAL scaleX;
+        Gdiplus::REAL scaleY;
+    };
 
     // Decodes the resource id of the given type from module (null: the executable); true when valid.
     bool LoadFromResource(int resourceId, HMODULE module, const wchar_t* resourceType);
@@ -27,6 +37,8 @@ public:
     int GetFrameWidth() const { return width_ / GetFrameCount(); }
     bool IsValid() const { return bitmap_ && width_ != 0 && height_ != 0; }
     Gdiplus::Bitmap* GetBitmap() const { return bitmap_.get(); }
+    // The picture carried at that scale in per cent; the 100 per cent one when there is none.
+    Picture PictureFor(int scalePercent) const;
 
     // Draws frame index (frame 0 for an index past the last) into the destination; the source is as
     // wide as the destination and as high as the image.
@@ -39,6 +51,11 @@ private:
     void TakeBitmap(Gdiplus::Bitmap* bitmap);
 
     std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+    // The larger pictures by scale; null where the resource is missing or does not decode.
+    mutable std::map<int, std::unique_ptr<Gdiplus::Bitmap>> scaled_;
+    int resourceId_ = 0;
+    HMODULE module_ = nullptr;
+    std::wstring resourceType_;
     int width_ = 0;
     int height_ = 0;
     int frameCount_ = 1;

@@ -1,5 +1,6 @@
 #include "ui/framework/LayerAccessible.h"
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/FocusManager.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
@@ -510,6 +511,7 @@ HRESULT CLayerAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* 
         GetClientRect(window_, &rect);
     } else {
         control->GetWindowRect(&rect);
+        rect = CDpiScale::ForWindow(window_).ToPixels(rect);
     }
     POINT origin = {rect.left, rect.top};
     ClientToScreen(window_, &origin);
@@ -573,11 +575,12 @@ HRESULT CLayerAccessible::accHitTest(LONG x, LONG y, VARIANT* child)
     if (!PtInRect(&client, point)) {
         return S_FALSE;
     }
+    const POINT unit = CDpiScale::ForWindow(window_).PointToUnits(point.x, point.y);
     const std::vector<ILayerControl*> elements = Elements(*tree);
     // The last one drawn lies on top.
     for (size_t i = elements.size(); i > 0; --i) {
         ILayerControl* control = elements[i - 1];
-        if (IsShown(control) && control->HitTest(point.x, point.y)) {
+        if (IsShown(control) && control->HitTest(unit.x, unit.y)) {
             SetChildId(child, static_cast<LONG>(i));
             return S_OK;
         }

@@ -108,15 +108,18 @@ void CLayerControlGroup::Draw(HDC dc)
     if (children_.empty()) {
         return;
     }
+    // The viewport origin is in device pixels: the group's offset at the drawing scale.
+    const CDpiScale& scale = draw::GetScale();
     POINT oldOrigin = {};
-    OffsetViewportOrgEx(dc, rect_.left, rect_.top, &oldOrigin);
+    OffsetViewportOrgEx(dc, scale.ToPixels(rect_.left), scale.ToPixels(rect_.top), &oldOrigin);
     const bool outline = owner_ != nullptr && owner_->GetOutlineMode() != 0;
     for (ILayerControl* child : children_) {
         if (!PassesPageFilter(child) || !child->IsVisible()) {
             continue;
         }
-        RECT childRect = {};
-        child->GetRect(&childRect);
+        RECT units = {};
+        child->GetRect(&units);
+        const RECT childRect = scale.ToCoveringPixels(units);
         if (!RectVisible(dc, &childRect)) {
             continue;
         }

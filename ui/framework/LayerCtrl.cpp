@@ -1,5 +1,6 @@
 #include "ui/framework/LayerCtrl.h"
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/Image.h"
 
@@ -21,8 +22,9 @@ void CLayerCtrl::PlaceChild()
     if (!IsWindow(child_)) {
         return;
     }
-    RECT window = {};
-    GetWindowRect(&window);
+    RECT units = {};
+    GetWindowRect(&units);
+    const RECT window = CDpiScale::ForWindow(host_).ToPixels(units);
     MoveWindow(child_, window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
 }
 

@@ -15,6 +15,10 @@ constexpr UINT kToolInfoSizeV6 = 48;
 constexpr UINT kToolInfoSizeOld = 44;
 // Mouse messages 0x200 to 0x20D reach the tooltip.
 constexpr UINT kLastRelayedMouseMessage = 0x20D;
+// Declared from Windows 8.1 on.
+constexpr UINT kMsgDpiChanged = 0x02E0;
+// A redrawn area at a scale reaches one pixel further each way: edges of scaled drawing may spill over.
+constexpr int kRedrawMargin = 1;
 
 RECT ClientRect(HWND window)
 {
@@ -28,6 +32,16 @@ bool SameSize(HBITMAP bitmap, const RECT& client)
     BITMAP info = {};
     return GetObjectW(bitmap, sizeof(info), &info) != 0 && info.bmWidth == client.right - client.left &&
            info.bmHeight == client.bottom - client.top;
+}
+
+// The pixels to redraw for an area in layout units.
+RECT RedrawArea(const CDpiScale& scale, const RECT& units)
+{
+    RECT area = scale.ToCoveringPixels(units);
+    if (!scale.IsIdentity()) {
+        InflateRect(&area, kRedrawMargin, kRedrawMargin);
+    }
+    return area;
 }
 
 DWORD MajorVersion()
@@ -59,6 +73,12 @@ CLayerWindowBase::~CLayerWindowBase()
 HWND CLayerWindowBase::CreateScreen()
 {
     return Create(nullptr, nullptr, nullptr, traits_.style, traits_.exStyle);
+}
+
+void CLayerWindowBase::SetScreenSize(int width, int height)
+{
+    SetWindowPos(GetHwnd(), nullptr, 0, 0, scale_.ToPixels(width), scale_.ToPixels(height),
+                 SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CLayerWindowBase::ShowScreen()
@@ -97,8 +117,6 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
     handled_ = 1;
     result = 0;
     const UINT flags = static_cast<UINT>(wParam);
-    const int x = XFromLParam(lParam);
-    const int y = YFromLParam(lParam);
     switch (message) {
     case WM_CREATE:
         HandleCreate();
@@ -106,18 +124,26 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
     case WM_DESTROY:
         HandleDestroy();
         return handled_;
-    case WM_SIZE:
-        root_->OnSize(0, 0, x, y);
-        OnSize(0, 0, x, y);
+    case WM_SIZE: {
+        const int width = scale_.ToUnits(XFromLParam(lParam));
+        const int height = scale_.ToUnits(YFromLParam(lParam));
+        root_->OnSize(0, 0, width, height);
+        OnSize(0, 0, width, height);
         return handled_;
+    }
+    case kMsgDpiChanged:
+        HandleDpiChanged(wParam, lParam);
+        return true;
     case WM_TIMER:
         root_->OnTimer(static_cast<UINT>(wParam));
         OnTimer(static_cast<UINT>(wParam));
         return handled_;
-    case WM_MOUSEHOVER:
-        root_->OnMouseHover(flags, x, y);
-        OnMouseHover(flags, x, y);
+    case WM_MOUSEHOVER: {
+        const POINT at = UnitsAt(lParam);
+        root_->OnMouseHover(flags, at.x, at.y);
+        OnMouseHover(flags, at.x, at.y);
         return handled_;
+    }
     case WM_MOUSELEAVE:
         if (!mouseOutside_) {
             HandleMouseLeave();
@@ -170,8 +196,8 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
 void CLayerWindowBase::HandleCreate()
 {
     mouseOutside_ = 1;
-    const RECT client = ClientRect(GetHwnd());
-    root_->Create(GetHwnd(), this, -1, client, 0);
+    scale_ = CDpiScale::ForWindow(GetHwnd());
+    root_->Create(GetHwnd(), this, -1, ClientUnits(), 0);
     OnCreate();
     Redraw(nullptr, 1);
 }
@@ -214,15 +240,36 @@ LRESULT CLayerWindowBase::HandleNcHitTest(LPARAM lParam)
     }
     POINT point = {XFromLParam(lParam), YFromLParam(lParam)};
     ScreenToClient(GetHwnd(), &point);
-    ILayerControl* control = root_->ChildAt(point.x, point.y);
+    const POINT at = scale_.PointToUnits(point.x, point.y);
+    ILayerControl* control = root_->ChildAt(at.x, at.y);
     return control == nullptr || control->IsDragThrough() ? HTCAPTION : standard;
 }
+
+void CLayerWindowBase::HandleDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    scale_ = CDpiScale(LOWORD(wParam));
+    backgroundDirty_ = 1;
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested != nullptr) {
+        SetWindowPos(GetHwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Redraw(nullptr, 1);
+}
+
+POINT CLayerWindowBase::UnitsAt(LPARAM lParam) const
+{
+    return scale_.PointToUnits(XFromLParam(lParam), YFromLParam(lParam));
+}
+
+RECT CLayerWindowBase::ClientUnits() const { return scale_.ToUnits(ClientRect(GetHwnd())); }
 
 void CLayerWindowBase::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT flags = static_cast<UINT>(wParam);
-    const int x = XFromLParam(lParam);
-    const int y = YFromLParam(lParam);
+    const POINT at = UnitsAt(lParam);
+    const int x = at.x;
+    const int y = at.y;
     int pressHandled = 1;
     switch (message) {
     case WM_MOUSEMOVE:
@@ -285,14 +332,16 @@ HBITMAP CLayerWindowBase::FrameBitmap(HDC reference)
 
 void CLayerWindowBase::DrawFrame(HDC dc)
 {
-    const RECT client = ClientRect(GetHwnd());
-    if (backgroundBitmap_ && !SameSize(backgroundBitmap_.Get(), client)) {
+    const RECT pixels = ClientRect(GetHwnd());
+    if (backgroundBitmap_ && !SameSize(backgroundBitmap_.Get(), pixels)) {
         backgroundBitmap_.Reset();
     }
     if (!backgroundBitmap_) {
-        backgroundBitmap_.Reset(CreateCompatibleBitmap(dc, client.right - client.left, client.bottom - client.top));
+        backgroundBitmap_.Reset(CreateCompatibleBitmap(dc, pixels.right - pixels.left, pixels.bottom - pixels.top));
         backgroundDirty_ = 1;
     }
+    const draw::ScaleScope scaled(scale_);
+    const RECT client = ClientUnits();
     {
         CBitmapDC background(backgroundBitmap_.Get(), dc);
         if (backgroundDirty_) {
@@ -314,7 +363,8 @@ void CLayerWindowBase::HandleRedraw(RECT* rect)
     const std::unique_ptr<RECT> owned(rect);
     if (!IsLayered()) {
         draw::SetTextMode(draw::TextMode::kNormal);
-        InvalidateRect(GetHwnd(), rect, FALSE);
+        const RECT area = rect != nullptr ? RedrawArea(scale_, *rect) : RECT{};
+        InvalidateRect(GetHwnd(), rect != nullptr ? &area : nullptr, FALSE);
         return;
     }
     if (antiAliasedText_) {
@@ -327,7 +377,8 @@ void CLayerWindowBase::HandleRedraw(RECT* rect)
     }
     UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
     SelectedObject selected(memory.Get(), frame);
-    UniqueRegion clip(rect != nullptr ? CreateRectRgnIndirect(rect) : nullptr);
+    const RECT area = rect != nullptr ? RedrawArea(scale_, *rect) : RECT{};
+    UniqueRegion clip(rect != nullptr ? CreateRectRgnIndirect(&area) : nullptr);
     if (clip) {
         SelectClipRgn(memory.Get(), clip.Get());
     }

@@ -1,9 +1,11 @@
 // The base of every screen: a borderless top-level window whose client area a control tree draws into
 // a 32-bit frame bitmap, shown with per-pixel alpha (layered traits) or painted opaquely. It routes the
 // window's messages to the tree and to overridable hooks, lets the user drag the window by any point
-// that is not a control, shows tooltips and keeps the controls' timers.
+// that is not a control, shows tooltips and keeps the controls' timers. The tree and the hooks work in layout
+// units (pixels at 96 DPI); the window converts sizes, mouse positions and drawing to its display scale.
 #pragma once
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/FocusManager.h"
 #include "ui/framework/GdiHandles.h"
 #include "ui/framework/ILayerWindow.h"
@@ -34,6 +36,12 @@ public:
     bool IsLayered() const { return (traits_.exStyle & WS_EX_LAYERED) != 0; }
     CLayerControlRootView* GetRootView() const { return root_.get(); }
     CFocusManager& GetFocusManager() { return *focus_; }
+    // The display scale the window draws and hit-tests at.
+    const CDpiScale& GetScale() const { return scale_; }
+    // Gives the window a client size in layout units at its scale, without moving or redrawing it.
+    void SetScreenSize(int width, int height);
+    // The client rectangle in layout units.
+    RECT ClientUnits() const;
 
     // ILayerWindow
     int GetOutlineMode() override { return outlineMode_; }
@@ -89,6 +97,10 @@ private:
     void HandleDestroy();
     void HandleMouseLeave();
     LRESULT HandleNcHitTest(LPARAM lParam);
+    // Takes the new scale and the suggested window rectangle of a move to a monitor of another DPI.
+    void HandleDpiChanged(WPARAM wParam, LPARAM lParam);
+    // Client coordinates of a mouse message in layout units.
+    POINT UnitsAt(LPARAM lParam) const;
     void HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void HandlePaint(HDC target);
     void HandleRedraw(RECT* rect);
@@ -100,6 +112,7 @@ private:
 
     CWinTraits traits_;
     CWndClassInfo classInfo_;
+    CDpiScale scale_;
     int handled_ = 0;
     int outlineMode_ = 0;
     UniqueBitmap frameBitmap_;

@@ -2,6 +2,7 @@
 
 #include "base/StringUtil.h"
 #include "config/ProductInfo.h"
+#include "ui/framework/Drawing.h"
 #include "ui/framework/GdiHandles.h"
 #include "ui/framework/LayerAccessible.h"
 #include "ui/framework/LayerButtonCtrl.h"
@@ -14,6 +15,8 @@
 namespace {
 
 bool g_silent = false;
+// Declared from Windows 8.1 on.
+constexpr UINT kMsgDpiChanged = 0x02E0;
 
 constexpr COLORREF kTitleColor = 0xFFFFFF;
 constexpr COLORREF kMessageColor = 0x888888;
@@ -106,6 +109,9 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_NCHITTEST:
         result = OnNcHitTest(lParam);
         return true;
+    case kMsgDpiChanged:
+        OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return true;
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam));
     case WM_CLOSE:
@@ -145,20 +151,35 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 void CMessageBox::OnInitDialog()
 {
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetWindowPos(hwnd_, nullptr, 0, 0, msgbox::kWidth, msgbox::kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    scale_ = CDpiScale::ForWindow(hwnd_);
+    ApplyScale();
     // The box has no child windows: its window text carries the message for assistive tools.
     SetWindowTextW(hwnd_, message_.c_str());
-    {
-        WindowDC dialogDC(hwnd_);
-        backBuffer_ = std::make_unique<CMemoryDCEx>(dialogDC.Get(), RECT{0, 0, msgbox::kWidth, msgbox::kHeight},
-                                                    false);
-    }
     CenterTopLevelWindow(hwnd_);
     root_ = std::make_unique<CLayerControlRootView>();
     RECT client = {};
     GetClientRect(hwnd_, &client);
-    root_->Create(hwnd_, this, -1, client, 0);
+    root_->Create(hwnd_, this, -1, scale_.ToUnits(client), 0);
     BuildControls();
+    Redraw(nullptr, 1);
+}
+
+void CMessageBox::ApplyScale()
+{
+    const RECT pixels = scale_.ToPixels(RECT{0, 0, msgbox::kWidth, msgbox::kHeight});
+    SetWindowPos(hwnd_, nullptr, 0, 0, pixels.right, pixels.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WindowDC dialogDC(hwnd_);
+    backBuffer_ = std::make_unique<CMemoryDCEx>(dialogDC.Get(), pixels, false);
+}
+
+void CMessageBox::OnDpiChanged(int dpi, const RECT* suggested)
+{
+    scale_ = CDpiScale(dpi);
+    ApplyScale();
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Redraw(nullptr, 1);
 }
 
@@ -226,7 +247,8 @@ void CMessageBox::OnPaint()
     PAINTSTRUCT paint = {};
     HDC dc = BeginPaint(hwnd_, &paint);
     if (backBuffer_) {
-        BitBlt(dc, 0, 0, msgbox::kWidth, msgbox::kHeight, backBuffer_->Get(), 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, scale_.ToPixels(msgbox::kWidth), scale_.ToPixels(msgbox::kHeight), backBuffer_->Get(), 0, 0,
+               SRCCOPY);
     }
     EndPaint(hwnd_, &paint);
 }
@@ -235,7 +257,8 @@ LRESULT CMessageBox::OnNcHitTest(LPARAM lParam)
 {
     POINT point = {XFromLParam(lParam), YFromLParam(lParam)};
     ScreenToClient(hwnd_, &point);
-    ILayerControl* control = root_ ? root_->ChildAt(point.x, point.y) : nullptr;
+    const POINT at = scale_.PointToUnits(point.x, point.y);
+    ILayerControl* control = root_ ? root_->ChildAt(at.x, at.y) : nullptr;
     return control != nullptr && !control->IsDragThrough() ? HTCLIENT : HTCAPTION;
 }
 
@@ -258,8 +281,9 @@ void CMessageBox::OnMouse(UINT message, WPARAM wParam, LPARAM lParam)
         return;
     }
     const UINT flags = static_cast<UINT>(wParam);
-    const int x = XFromLParam(lParam);
-    const int y = YFromLParam(lParam);
+    const POINT at = scale_.PointToUnits(XFromLParam(lParam), YFromLParam(lParam));
+    const int x = at.x;
+    const int y = at.y;
     int pressHandled = 1;
     switch (message) {
     case WM_MOUSEMOVE:
@@ -312,6 +336,7 @@ void CMessageBox::Redraw(RECT* rect, int full)
     if (!root_ || !backBuffer_) {
         return;
     }
+    const draw::ScaleScope scaled(scale_);
     root_->Draw(backBuffer_->Get());
     if (focus_) {
         focus_->DrawMark(backBuffer_->Get());

@@ -2,6 +2,7 @@
 // title "<product>卸载", message, up to two buttons and a close button). Silent runs show nothing.
 #pragma once
 
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/FocusManager.h"
 #include "ui/framework/ILayerWindow.h"
 #include "ui/framework/LayerControlRootView.h"
@@ -58,6 +59,10 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void OnInitDialog();
+    // Sizes the window and its back buffer for the current scale.
+    void ApplyScale();
+    // Takes the new scale and the suggested rectangle of a move to a monitor of another DPI.
+    void OnDpiChanged(int dpi, const RECT* suggested);
     void BuildControls();
     CLayerButtonCtrl* AddButton(int id, const RECT& rect, const wchar_t* caption, int imageId, COLORREF color);
     void OnPaint();
@@ -73,6 +78,8 @@ private:
     CLayerButtonCtrl* secondary_ = nullptr;
     CLayerButtonCtrl* close_ = nullptr;
     std::unique_ptr<CMemoryDCEx> backBuffer_;
+    // The box is laid out in layout units and drawn at its window's display scale.
+    CDpiScale scale_;
     int mouseOutside_ = 1;
     int type_;
     int primaryId_ = 0;

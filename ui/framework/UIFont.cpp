@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kFontHeight = -12;
+constexpr int kBaseDpi = 96;
 constexpr BYTE kGb2312Charset = 134;
 constexpr BYTE kPitchAndFamily = 0x20;
 
@@ -91,6 +92,23 @@ void CUIFont::Select()
 {
     found_ = CanEnumerateFonts() ? FindInstalledFaces() : kSongTiBit;
     face_ = FaceFor(found_);
-    font_ = CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, kGb2312Charset, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, kPitchAndFamily, face_.c_str());
+    font_ = MakeFont(kFontHeight, face_);
+}
+
+HFONT CUIFont::MakeFont(int height, const std::wstring& face)
+{
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, kGb2312Charset, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, kPitchAndFamily, face.c_str());
+}
+
+HFONT CUIFont::GetFont(int dpi)
+{
+    if (dpi == kBaseDpi || dpi <= 0) {
+        return font_;
+    }
+    HFONT& scaled = scaledFonts_[dpi];
+    if (scaled == nullptr) {
+        scaled = MakeFont(MulDiv(kFontHeight, dpi, kBaseDpi), face_);
+    }
+    return scaled;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 class CUIFont : public CSingletonT<CUIFont> {
@@ -22,6 +23,8 @@ public:
 
     const std::wstring& GetFaceName() const { return face_; }
     HFONT GetFont() const { return font_; }
+    // The same font for a display of that DPI (the 12 pixels scaled from 96 DPI), made on first use.
+    HFONT GetFont(int dpi);
     unsigned GetFoundFaces() const { return found_; }
 
     // Chooses among candidate bits: the lowest set bit wins; empty when none is set.
@@ -34,7 +37,10 @@ public:
     static std::wstring FaceFor(unsigned foundBits);
 
 private:
+    static HFONT MakeFont(int height, const std::wstring& face);
+
     HFONT font_ = nullptr;
+    std::map<int, HFONT> scaledFonts_;
     std::wstring face_;
     unsigned found_ = 0;
 };

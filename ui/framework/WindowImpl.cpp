@@ -126,27 +126,23 @@ LRESULT CWindowImplBase::DefWindowProc()
 
 bool CWindowImplBase::CenterWindow() { return CenterTopLevelWindow(hwnd_); }
 
-bool CenterTopLevelWindow(HWND window)
+namespace {
+
+bool WorkAreaOf(HWND window, RECT& work)
 {
-    RECT own = {};
-    if (!GetWindowRect(window, &own)) {
-        return false;
-    }
     HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     MONITORINFO monitorInfo = {sizeof(monitorInfo)};
     if (monitor == nullptr || !GetMonitorInfoW(monitor, &monitorInfo)) {
         return false;
     }
-    const RECT work = monitorInfo.rcWork;
-    RECT centre = work;
-    HWND owner = GetWindow(window, GW_OWNER);
-    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) {
-        GetWindowRect(owner, &centre);
-    }
-    const int width = own.right - own.left;
-    const int height = own.bottom - own.top;
-    int x = (centre.left + centre.right) / 2 - width / 2;
-    int y = (centre.top + centre.bottom) / 2 - height / 2;
+    work = monitorInfo.rcWork;
+    return true;
+}
+
+// The position nearest to (x, y) at which a window of that size lies inside the work area; the work
+// area's top-left corner wins over its bottom-right one.
+POINT ClampToWorkArea(int x, int y, int width, int height, const RECT& work)
+{
     if (x + width > work.right) {
         x = work.right - width;
     }
@@ -159,5 +155,40 @@ bool CenterTopLevelWindow(HWND window)
     if (y < work.top) {
         y = work.top;
     }
-    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    return {x, y};
+}
+
+}  // namespace
+
+bool KeepInsideWorkArea(HWND window)
+{
+    RECT own = {};
+    RECT work = {};
+    if (!GetWindowRect(window, &own) || !WorkAreaOf(window, work)) {
+        return false;
+    }
+    const POINT at = ClampToWorkArea(own.left, own.top, own.right - own.left, own.bottom - own.top, work);
+    if (at.x == own.left && at.y == own.top) {
+        return true;
+    }
+    return SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+bool CenterTopLevelWindow(HWND window)
+{
+    RECT own = {};
+    RECT work = {};
+    if (!GetWindowRect(window, &own) || !WorkAreaOf(window, work)) {
+        return false;
+    }
+    RECT centre = work;
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) {
+        GetWindowRect(owner, &centre);
+    }
+    const int width = own.right - own.left;
+    const int height = own.bottom - own.top;
+    const POINT at = ClampToWorkArea((centre.left + centre.right) / 2 - width / 2,
+                                     (centre.top + centre.bottom) / 2 - height / 2, width, height, work);
+    return SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }

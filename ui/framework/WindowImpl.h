@@ -74,6 +74,9 @@ private:
 
 // Centres window over the owner or work area as CWindowImplBase::CenterWindow does.
 bool CenterTopLevelWindow(HWND window);
+// Moves a top-level window the least distance that puts it inside its monitor's work area (its top-left
+// corner, when it is larger than the work area); false when nothing is known of the monitor.
+bool KeepInsideWorkArea(HWND window);
 
 // Cracking of the mouse messages' coordinates (signed 16-bit values).
 inline int XFromLParam(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }

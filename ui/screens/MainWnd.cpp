@@ -96,7 +96,7 @@ void CMainWnd::OnCreate()
     problemOptions_ = kShownOptions;
 
     height_ = problemOptions_.size() < 3 ? 384 : 468;
-    SetWindowPos(GetHWND(), nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER);
+    SetScreenSize(width_, height_);
     BuildControls();
     screens::SetScreenTitle(GetHWND(), L"卸载");
     GetFocusManager().SetEscapeControl(kCloseId);

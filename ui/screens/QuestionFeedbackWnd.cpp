@@ -4,6 +4,7 @@
 #include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/ResourceIds.h"
+#include "ui/framework/WindowImpl.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
@@ -82,8 +83,11 @@ void QuestionFeedbackWnd::GlueForm()
     }
     RECT window = {};
     GetWindowRect(tip, &window);
-    SetWindowPos(form_.GetHWND(), nullptr, window.left + 1, window.top + 1, 0, 0,
+    SetWindowPos(form_.GetHWND(), nullptr, window.left + QuestionInputWnd::kGlueOffset,
+                 window.top + QuestionInputWnd::kGlueOffset, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // On a tip at the bottom of the work area the form moves up by its offset rather than reach out of it.
+    KeepInsideWorkArea(form_.GetHWND());
 }
 
 void QuestionFeedbackWnd::ShowSuccessPage()
@@ -91,10 +95,8 @@ void QuestionFeedbackWnd::ShowSuccessPage()
     if (content_ == nullptr) {
         return;
     }
-    SetWindowPos(GetHWND(), nullptr, 0, 0, kSuccessWidth, kSuccessHeight, SWP_NOMOVE | SWP_NOZORDER);
-    RECT client = {};
-    GetClientRect(GetHWND(), &client);
-    background_->SetRect(client, 1);
+    SetScreenSize(kSuccessWidth, kSuccessHeight);
+    background_->SetRect(ClientUnits(), 1);
     background_->SetNineGrid(&kSuccessNineGrid);
     content_->SetVisible(1, 1);
     ShowWindow(form_.GetHWND(), SW_HIDE);

@@ -1,11 +1,12 @@
 #include "ui/screens/QuestionInputWnd.h"
 
 #include "config/ProductConstants.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerConstants.h"
+#include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/framework/UIFont.h"
 #include "ui/screens/ContactFormCheck.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
@@ -19,6 +20,8 @@ constexpr UINT kMsgRefusal = WM_APP + 0x244;
 // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL, hidden until its box is clicked.
 constexpr DWORD kEditStyle = 0x46000080;
 constexpr int kLeftOffset = 6;
+// The brand band at the top of the form's picture.
+constexpr int kHeaderHeight = 50;
 constexpr COLORREF kRed = 0x0000FF;
 
 }  // namespace
@@ -42,13 +45,12 @@ void QuestionInputWnd::CreateOwned(HWND owner, UINT notifyMessage, int width, in
     if (IsWindow()) {
         return;
     }
-    const RECT place = {kLeftOffset, 0, width, height};
+    const RECT place = CDpiScale::ForWindow(owner).ToPixels(RECT{kLeftOffset, 0, width, height});
     Create(owner, &place, nullptr, GetTraits().style, GetTraits().exStyle);
 }
 
 void QuestionInputWnd::OnCreate()
 {
-    SetDragEnabled(0);
     BuildControls();
     CreateEdits();
     screens::SetScreenTitle(GetHWND(), L"联系方式");
@@ -62,7 +64,11 @@ void QuestionInputWnd::BuildControls()
     CLayerControlRootView& root = *GetRootView();
     const screens::Bounds client = build.ClientBounds();
     const int width = client.width;
-    build.AddImage(root, build.NextDecorativeId(), client, screens::SkinImageOr(product::kUninstallFeedbackBgKey, screens::img::kContactFormBackground));
+    // Only the header band drags the form (with its tip): the body around the input boxes is client area.
+    build.AddImage(root, build.NextDecorativeId(), client,
+                   screens::SkinImageOr(product::kUninstallFeedbackBgKey, screens::img::kContactFormBackground))
+        ->SetDragThrough(0);
+    build.AddLabel(root, build.NextDecorativeId(), {0, 0, width, kHeaderHeight}, L"", {0, res::kFont12, 0});
     build.AddPictureButton(root, kPhoneAreaId, {130, 155, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kWeixinAreaId, {130, 210, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kEmailAreaId, {130, 265, 278, 40}, screens::kNoImage);
@@ -96,7 +102,7 @@ void QuestionInputWnd::CreateEdits()
         if (edit == nullptr) {
             continue;
         }
-        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), FALSE);
+        place.edit->SetUIFont();
         ::SendMessageW(edit, EM_LIMITTEXT, place.limit, 0);
         auto* area = static_cast<CLayerControlBase*>(GetRootView()->FindChild(place.areaId));
         if (area != nullptr) {
@@ -122,6 +128,10 @@ void QuestionInputWnd::DrawBackground(HDC dc, const RECT& client)
 
 bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (message == WM_MOVING) {
+        MoveOwnerAlong(*reinterpret_cast<const RECT*>(lParam));
+        return false;
+    }
     if (message == kMsgRefusal) {
         ShowQueuedRefusal();
         return true;
@@ -161,6 +171,17 @@ bool QuestionInputWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM 
 }
 
 void QuestionInputWnd::CloseOwner() { ::PostMessageW(notifyWindow_, WM_CLOSE, 0, 0); }
+
+void QuestionInputWnd::MoveOwnerAlong(const RECT& formRect)
+{
+    RECT owner = {};
+    GetWindowRect(notifyWindow_, &owner);
+    const int x = formRect.left - kGlueOffset;
+    const int y = formRect.top - kGlueOffset;
+    if (owner.left != x || owner.top != y) {
+        SetWindowPos(notifyWindow_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
 
 void QuestionInputWnd::OpenEdit(CEditEx& edit)
 {

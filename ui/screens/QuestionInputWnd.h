@@ -23,6 +23,8 @@ public:
     static constexpr int kCloseId = 208;
     static constexpr int kMinimiseId = 209;
     static constexpr int kEditId = 2000;
+    // The form lies this many pixels right of and below its owner's top-left corner.
+    static constexpr int kGlueOffset = 1;
     static constexpr int kPhoneLimit = 15;
     static constexpr int kTextLimit = 200;
 
@@ -58,6 +60,8 @@ private:
     void OpenEdit(CEditEx& edit);
     // The form is part of its owner's page: closing it closes the owner, through the owner's own close.
     void CloseOwner();
+    // Keeps the owner (the tip the form lies on) under the form while the user drags the form.
+    void MoveOwnerAlong(const RECT& formRect);
     // Keeps the service's refusal for the UI thread and wakes it (called on the HTTP library's thread).
     void QueueRefusal(const std::wstring& message);
     void ShowQueuedRefusal();

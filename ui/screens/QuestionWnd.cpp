@@ -9,7 +9,6 @@
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/ResourceIds.h"
-#include "ui/framework/UIFont.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
@@ -122,7 +121,7 @@ void CQuestionWnd::CreateSuggestionBox()
     if (suggestionBox_.Create(GetHWND(), kSuggestionRect, kSuggestionBoxId, ES_AUTOHSCROLL) == nullptr) {
         return;
     }
-    ::SendMessageW(suggestionBox_.GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont()), 0);
+    suggestionBox_.SetUIFont();
     ::SendMessageW(suggestionBox_.GetHwnd(), EM_LIMITTEXT, kSuggestionLimit, 0);
     // Tab reaches the box where its frame is drawn.
     GetFocusManager().LinkNative(suggestionFrame_, suggestionBox_.GetHwnd());

@@ -1,14 +1,16 @@
 #include "ui/screens/ScreenBuilder.h"
 
 #include "config/ProductInfo.h"
-#include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/Image.h"
+#include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/LayerControlGroup.h"
 #include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceRegistry.h"
+#include "ui/framework/WindowImpl.h"
 #include "ui/screens/ScreenImages.h"
 
 namespace screens {
@@ -32,6 +34,7 @@ Bounds CScreenBuilder::ClientBounds() const
 {
     RECT client = {};
     GetClientRect(window_.GetHWND(), &client);
+    client = CDpiScale::ForWindow(window_.GetHWND()).ToUnits(client);
     return {0, 0, client.right - client.left, client.bottom - client.top};
 }
 
@@ -131,7 +134,10 @@ void PlaceAtPeer(HWND window, HWND peer, int width, int height)
     if (peer != nullptr) {
         GetWindowRect(peer, &peerRect);
     }
-    SetWindowPos(window, nullptr, peerRect.left, peerRect.top, width, height, SWP_NOREDRAW | SWP_NOZORDER);
+    const CDpiScale scale = CDpiScale::ForWindow(window);
+    SetWindowPos(window, nullptr, peerRect.left, peerRect.top, scale.ToPixels(width), scale.ToPixels(height),
+                 SWP_NOREDRAW | SWP_NOZORDER);
+    KeepInsideWorkArea(window);
 }
 
 }  // namespace screens

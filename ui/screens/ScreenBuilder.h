@@ -81,7 +81,8 @@ int DrawableImageOr(int imageId, int fallback);
 void SetScreenTitle(HWND window, const wchar_t* purpose);
 
 // Moves the window to the top-left corner of the peer window (the screen's origin when there is none)
-// and gives it the size, without redrawing or changing the z-order.
+// and gives it the size in layout units at its display scale, without redrawing or changing the z-order;
+// then moves it into its monitor's work area where it reaches out of it.
 void PlaceAtPeer(HWND window, HWND peer, int width, int height);
 
 }  // namespace screens
