@@ -215,7 +215,7 @@ TEST(DpiScaleWindowTest, AScreenMovedToA144DpiMonitorTakesTheSuggestedSizeDrawsA
     EXPECT_EQ(ClientOf(window).bottom, target.ToPixels(kScreenHeight));
     EXPECT_EQ(screen.ClientUnits().right, kScreenWidth);
 
-    // The frame: the panel ends at unit row 100, whatever the scale.
+    // The frame: the panel ends 100 units down, whatever the scale.
     PixelCanvas frame(target.ToPixels(kScreenWidth), target.ToPixels(kScreenHeight));
     SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(frame.Dc()), PRF_CLIENT);
     const int panelEnd = target.ToPixels(100);
@@ -232,35 +232,12 @@ TEST(DpiScaleWindowTest, AScreenMovedToA144DpiMonitorTakesTheSuggestedSizeDrawsA
     screen.DestroyScreen();
 }
 
-BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForOwnDialog()
-{
-    HWND found = nullptr;
-    for (int i = 0; i < 200 && found == nullptr; ++i) {
-        Sleep(25);
-        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
-    }
-    return found;
-}
-
 TEST(DpiScaleWindowTest, TheMessageBoxMovedToA144DpiMonitorGrowsAndItsButtonTakesTheScaledClick)
 {
     const CDpiScale target(CDpiScale::SystemDpi() * 3 / 2);
     RECT grown = {};
     std::thread user([&] {
-        HWND box = WaitForOwnDialog();
+        HWND box = uitest::WaitForOwnDialog();
         if (box == nullptr) {
             return;
         }

@@ -13,19 +13,6 @@ namespace {
 
 constexpr wchar_t kText[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
 
-BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void SendKey(WORD key, DWORD flags)
 {
     INPUT input = {};
@@ -45,11 +32,7 @@ struct Stroke {
 // the last one when asked).
 void TypeIntoBox(const std::vector<Stroke>& strokes, const std::wstring& shot)
 {
-    HWND box = nullptr;
-    for (int i = 0; i < 200 && box == nullptr; ++i) {
-        Sleep(25);
-        EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&box));
-    }
+    const HWND box = uitest::WaitForOwnDialog();
     if (box == nullptr) {
         return;
     }

@@ -10,28 +10,9 @@
 
 namespace {
 
+using uitest::FindOwnDialog;
+
 constexpr wchar_t kText[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
-
-BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible dialog window of this process, or null.
-HWND FindOwnDialog()
-{
-    HWND found = nullptr;
-    EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 // What the user does with the box: click at a client point, or close it from outside.
 struct Answer {

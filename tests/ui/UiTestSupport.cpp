@@ -172,6 +172,40 @@ void ClickAt(int x, int y)
     MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
+namespace {
+
+BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindOwnDialog()
+{
+    HWND found = nullptr;
+    EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitForOwnDialog()
+{
+    HWND found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+        Sleep(25);
+        found = FindOwnDialog();
+    }
+    return found;
+}
+
 std::wstring ShotPath(const std::wstring& name)
 {
     const std::wstring dir = PathJoin(PathDirectory(wintest::BinDir()), L"ui-shots");

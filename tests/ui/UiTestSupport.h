@@ -91,6 +91,11 @@ void MouseButton(DWORD flag);
 // A left click at screen coordinates.
 void ClickAt(int x, int y);
 
+// A visible dialog window ("#32770") of this process, or null.
+HWND FindOwnDialog();
+// Waits up to 5 s for such a dialog (another thread of the test shows it); null when none came.
+HWND WaitForOwnDialog();
+
 // The Windows path of build/ui-shots/<name>.png (the folder is made), where screenshots are kept to look at.
 std::wstring ShotPath(const std::wstring& name);
 // Takes a screenshot of the whole test display into the Windows path (a PNG); false when none was made.
