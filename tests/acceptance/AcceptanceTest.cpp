@@ -197,11 +197,8 @@ protected:
     HWND StartInteractive()
     {
         EXPECT_EQ(wintest::RunAndWait(command_), 0);
-        HWND main = nullptr;
-        EXPECT_TRUE(WaitUntil([&] {
-            main = screentest::FindMainWindow();
-            return main != nullptr && IsWindowVisible(main);
-        }));
+        HWND main = screentest::WaitForRetentionWindow();
+        EXPECT_NE(main, nullptr);
         process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
         return main;
     }

@@ -84,11 +84,7 @@ protected:
     HWND StartInteractive(const std::wstring& commandLine)
     {
         EXPECT_EQ(wintest::RunAndWait(commandLine), 0);
-        HWND main = nullptr;
-        WaitUntil([&] {
-            main = screentest::FindMainWindow();
-            return main != nullptr && IsWindowVisible(main);
-        });
+        HWND main = screentest::WaitForRetentionWindow();
         process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
         return main;
     }

@@ -54,6 +54,18 @@ std::vector<SeenWindow> VisibleWindowsOf(DWORD processId)
 
 HWND FindMainWindow() { return FindWindowW(instance::kMainWindowClass, nullptr); }
 
+HWND WaitForRetentionWindow(DWORD timeoutMs)
+{
+    HWND main = nullptr;
+    WaitUntil(
+        [&] {
+            main = FindMainWindow();
+            return main != nullptr && IsWindowVisible(main);
+        },
+        timeoutMs);
+    return main != nullptr && IsWindowVisible(main) ? main : nullptr;
+}
+
 DWORD ProcessOf(HWND window)
 {
     DWORD processId = 0;

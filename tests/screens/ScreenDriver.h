@@ -24,6 +24,8 @@ std::vector<SeenWindow> VisibleWindowsOf(DWORD processId);
 
 // The running uninstaller copy's retention window (visible or not), or null.
 HWND FindMainWindow();
+// Waits for the copy's retention window to be visible; null when it did not come in time.
+HWND WaitForRetentionWindow(DWORD timeoutMs = 15000);
 DWORD ProcessOf(HWND window);
 
 // The visible top-level window of the process with that client size, other than the retention

@@ -115,11 +115,8 @@ protected:
     HWND StartInteractive()
     {
         EXPECT_EQ(wintest::RunAndWait(L"\"" + InDir(product::kUninstallerName) + L"\""), 0);
-        HWND main = nullptr;
-        EXPECT_TRUE(WaitUntil([&] {
-            main = screentest::FindMainWindow();
-            return main != nullptr && IsWindowVisible(main);
-        }));
+        HWND main = screentest::WaitForRetentionWindow();
+        EXPECT_NE(main, nullptr);
         Sleep(500);
         process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
         return main;
