@@ -114,6 +114,9 @@ void PumpMessagesFor(DWORD ms)
     }
 }
 
+// How long a second start's "already running" box stays open before the test answers it.
+constexpr DWORD kBoxShownMs = 3000;
+
 // Whether upper lies above lower in the Z order of the top-level windows.
 bool IsAbove(HWND upper, HWND lower)
 {
@@ -406,16 +409,23 @@ TEST_F(Acceptance, ASecondStartWhileTheRetentionWindowShowsIsRefusedAndBringsThe
         },
         5000));
 
+    // The second start asks the copy to come forward, then shows its own box. The copy's window must be in
+    // front of the other window while the box shows: what Wine activates once the box has closed depends,
+    // without a window manager, on where the X pointer rests, not on the program.
+    bool inFront = false;
     {
-        wintest::DialogWatcher dialogs;
-        ASSERT_EQ(wintest::RunAndWait(command_), 0);
+        wintest::DialogWatcher dialogs(kBoxShownMs);
+        int exitCode = -1;
+        std::thread second([&] { exitCode = wintest::RunAndWait(command_); });
+        inFront = WaitUntil([&] { return IsAbove(main, other); }, kBoxShownMs);
+        PumpMessagesFor(300);
+        EXPECT_TRUE(Shot(L"acceptance-second-instance-retention-in-front"));
+        second.join();
+        EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{kAlreadyRunning});
     }
-    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, 5000));
+    EXPECT_TRUE(inFront);
     EXPECT_TRUE(IsWindowVisible(main));
-    EXPECT_TRUE(IsAbove(main, other));
-    PumpMessagesFor(300);
-    EXPECT_TRUE(Shot(L"acceptance-second-instance-retention-in-front"));
     DestroyWindow(other);
 
     // The first copy goes on as before: closing its window leaves the product installed.
