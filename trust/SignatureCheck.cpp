@@ -114,6 +114,15 @@ bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPo
     return verdict == Verdict::Trusted || IsPinnedLeafKey(LeafKeyDigest(leaf));
 }
 
+// Signalled while no warm-up runs. The first check of a process readies the certificate stores and the
+// chain engine; two checks that find them unready ready them twice, side by side, so a check waits for a
+// running warm-up and then finds everything ready.
+HANDLE WarmUpEnded()
+{
+    static const UniqueHandle ended(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+    return ended.Get();
+}
+
 bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, RootPolicy policy)
 {
     if (path == nullptr || !PathExists(path)) {
@@ -146,6 +155,14 @@ bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, Ro
     return accepted;
 }
 
+// One full check of the running program's own file, whose answer is dropped.
+DWORD WINAPI WarmUpChecks(void*)
+{
+    VerifyAgainst(GetModulePath().c_str(), nullptr, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
+    SetEvent(WarmUpEnded());
+    return 0;
+}
+
 }  // namespace
 
 const wchar_t* MakerSignerName() { return UNINST_SIGNER_NAME; }
@@ -162,6 +179,7 @@ bool IsPinnedLeafKey(const std::string& sha256Hex)
 
 bool VerifyMakerSignature(const wchar_t* path, HANDLE file)
 {
+    WaitForSingleObject(WarmUpEnded(), INFINITE);
     return VerifyAgainst(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
 }
 
@@ -170,5 +188,16 @@ bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE fil
     if (signerName == nullptr) {
         return true;
     }
+    WaitForSingleObject(WarmUpEnded(), INFINITE);
     return VerifyAgainst(path, file, signerName, RootPolicy::RequireTrustedRoot);
+}
+
+HANDLE StartCheckWarmUp()
+{
+    ResetEvent(WarmUpEnded());
+    HANDLE thread = CreateThread(nullptr, 0, &WarmUpChecks, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        SetEvent(WarmUpEnded());
+    }
+    return thread;
 }
