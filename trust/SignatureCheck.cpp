@@ -179,7 +179,7 @@ bool IsPinnedLeafKey(const std::string& sha256Hex)
 
 bool VerifyMakerSignature(const wchar_t* path, HANDLE file)
 {
-    WaitForSingleObject(WarmUpEnded(), INFINITE);
+    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
     return VerifyAgainst(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
 }
 
@@ -188,7 +188,7 @@ bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE fil
     if (signerName == nullptr) {
         return true;
     }
-    WaitForSingleObject(WarmUpEnded(), INFINITE);
+    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
     return VerifyAgainst(path, file, signerName, RootPolicy::RequireTrustedRoot);
 }
 

@@ -14,9 +14,12 @@ bool VerifyMakerSignature(const wchar_t* path, HANDLE file = nullptr);
 // a null signerName answers true without checking.
 bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE file = nullptr);
 
+// The longest a check waits for the warm-up (and the warm-up's owner for its thread) before going on alone.
+inline constexpr DWORD kWarmUpWaitMs = 10000;
+
 // Starts readying the check machinery (trust providers, certificate stores, the chain engine) on a thread
 // of its own, and answers that thread (null when none could be started). Until it ends, every check waits
-// for it, then finds the machinery ready.
+// for it, at most kWarmUpWaitMs, then finds the machinery ready.
 HANDLE StartCheckWarmUp();
 
 // The maker's signer name compiled into the program.

@@ -9,6 +9,6 @@ CTrustWarmUp::CTrustWarmUp() : thread_(StartCheckWarmUp()) {}
 CTrustWarmUp::~CTrustWarmUp()
 {
     if (thread_) {
-        WaitForSingleObject(thread_.Get(), INFINITE);
+        WaitForSingleObject(thread_.Get(), kWarmUpWaitMs);
     }
 }
