@@ -25,7 +25,7 @@ constexpr DWORD kTempDirChars = 1024;
 // How long the first launch waits for its report of who started it before it starts the copy.
 constexpr DWORD kLaunchReportWaitMs = 3000;
 
-// R1/R2: the registered installation directory, or the own directory when the registration is
+// The registered installation directory, or the own directory when the registration is
 // missing but the main executable sits there (the registration is then written again).
 std::optional<std::wstring> ResolveInstallDir()
 {

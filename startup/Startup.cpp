@@ -103,7 +103,7 @@ std::optional<std::wstring> UsableInstallDir()
     return dir;
 }
 
-// Step 19: drops the options request and removes the work directory (the running file at restart).
+// At the very end: drops the options request and removes the work directory (the running file at restart).
 // Only a work directory that a first launch made is removed: a copy started by hand from anywhere
 // else, the installation directory above all, leaves its directory alone.
 void RunClosingSteps()
