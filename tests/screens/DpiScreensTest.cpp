@@ -88,12 +88,7 @@ protected:
 
     HWND StartInteractive()
     {
-        EXPECT_EQ(wintest::RunAndWait(L"\"" + InDir(product::kUninstallerName) + L"\""), 0);
-        HWND main = screentest::WaitForRetentionWindow();
-        EXPECT_NE(main, nullptr);
-        Sleep(500);
-        process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
-        return main;
+        return screentest::StartInteractive(InDir(product::kUninstallerName), process_);
     }
 
     POINT Pixels(POINT units) const { return {scale_.ToPixels(units.x), scale_.ToPixels(units.y)}; }

@@ -178,12 +178,7 @@ protected:
     // retention window, in front.
     HWND StartInteractive()
     {
-        EXPECT_EQ(wintest::RunAndWait(L"\"" + InDir(product::kUninstallerName) + L"\""), 0);
-        HWND main = screentest::WaitForRetentionWindow();
-        EXPECT_NE(main, nullptr);
-        Sleep(500);
-        process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
-        return main;
+        return screentest::StartInteractive(InDir(product::kUninstallerName), process_);
     }
 
     bool WaitForLogLine(const std::wstring& line)

@@ -6,6 +6,8 @@
 #include "support/WineTestSupport.h"
 #include "ui/UiTestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace screentest {
 
 namespace {
@@ -64,6 +66,16 @@ HWND WaitForRetentionWindow(DWORD timeoutMs)
         },
         timeoutMs);
     return main != nullptr && IsWindowVisible(main) ? main : nullptr;
+}
+
+HWND StartInteractive(const std::wstring& uninstaller, DWORD& process)
+{
+    EXPECT_EQ(wintest::RunAndWait(L"\"" + uninstaller + L"\""), 0);
+    HWND main = WaitForRetentionWindow();
+    EXPECT_NE(main, nullptr);
+    Sleep(500);
+    process = main != nullptr ? ProcessOf(main) : 0;
+    return main;
 }
 
 DWORD ProcessOf(HWND window)

@@ -26,6 +26,9 @@ std::vector<SeenWindow> VisibleWindowsOf(DWORD processId);
 HWND FindMainWindow();
 // Waits for the copy's retention window to be visible; null when it did not come in time.
 HWND WaitForRetentionWindow(DWORD timeoutMs = 15000);
+// Starts the installed uninstaller as the list of installed programs does, waits for the copy's retention
+// window and lets it settle; process receives the copy's id (0 when no window came).
+HWND StartInteractive(const std::wstring& uninstaller, DWORD& process);
 DWORD ProcessOf(HWND window);
 
 // The visible top-level window of the process with that client size, other than the retention

@@ -114,12 +114,7 @@ protected:
     // retention window of the copy it starts.
     HWND StartInteractive()
     {
-        EXPECT_EQ(wintest::RunAndWait(L"\"" + InDir(product::kUninstallerName) + L"\""), 0);
-        HWND main = screentest::WaitForRetentionWindow();
-        EXPECT_NE(main, nullptr);
-        Sleep(500);
-        process_ = main != nullptr ? screentest::ProcessOf(main) : 0;
-        return main;
+        return screentest::StartInteractive(InDir(product::kUninstallerName), process_);
     }
 
     // A second start of the uninstaller while the copy runs: it shows the already-running box (kept as a
