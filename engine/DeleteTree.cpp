@@ -62,24 +62,36 @@ bool IsAcceptedTreeRoot(const std::wstring& dir)
     return true;
 }
 
+bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,
+                      const FileProgress& progress)
+{
+    if (!IsAcceptedTreeRoot(dir)) {
+        return false;
+    }
+    for (const TreeListing::Entry& entry : listing.entries) {
+        const std::wstring path = PathJoin(dir, entry.name);
+        if (entry.below) {
+            DeleteListedTree(path, *entry.below, leftovers, progress);
+            continue;
+        }
+        DeleteEntryOrQueue(path, entry.attributes, leftovers);
+        if (progress && !IsDirectory(entry.attributes)) {
+            progress();
+        }
+    }
+    DeleteFileOrQueue(dir, leftovers);
+    return true;
+}
+
 bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress)
 {
     if (!IsAcceptedTreeRoot(dir)) {
         return false;
     }
-    ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD attributes) {
-        const std::wstring path = PathJoin(dir, name);
-        if (IsRealDirectory(attributes)) {
-            DeleteTreeTracked(path, leftovers, progress);
-            return;
-        }
-        DeleteEntryOrQueue(path, attributes, leftovers);
-        if (progress && !IsDirectory(attributes)) {
-            progress();
-        }
-    });
-    DeleteFileOrQueue(dir, leftovers);
-    return true;
+    TreeListing listing;
+    int files = 0;
+    ListTree(dir, listing, files);
+    return DeleteListedTree(dir, listing, leftovers, progress);
 }
 
 bool DeleteTreeForce(const std::wstring& dir)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FileDelete.h"
+#include "engine/TreeListing.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +21,11 @@ bool IsAcceptedTreeRoot(const std::wstring& dir);
 // Deletes every file below dir and then dir itself through DeleteFileOrQueue; survivors go to leftovers.
 // A link as dir is refused (false, nothing done).
 bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress = nullptr);
+
+// The same over what an earlier walk listed of dir: the disk is not walked again. What was added to the
+// tree since the walk goes with its directory when the system's own tree deletion removes that.
+bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,
+                      const FileProgress& progress);
 
 // Deletes the tree now, scheduling whatever is in use (and dir itself when it stays) for the next start.
 // A link as dir is refused (false, nothing done).

@@ -36,23 +36,10 @@ bool IsProductEntry(const std::wstring& installDir, const std::wstring& name, IU
 }
 
 bool CountListedFiles(const std::wstring& dir, int& total, const std::wstring& installDir,
-                      IUninstallRootDirList& rootList)
+                      IUninstallRootDirList& rootList, TreeListing& listing)
 {
-    if (!IsAcceptedTreePath(dir)) {
-        return false;
-    }
-    const bool topLevel = dir == installDir;
-    ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD attributes) {
-        if (topLevel && !IsProductEntry(installDir, name, rootList)) {
-            return;
-        }
-        if (IsRealDirectory(attributes)) {
-            CountListedFiles(PathJoin(dir, name), total, installDir, rootList);
-        } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            ++total;
-        }
-    });
-    return true;
+    const TopLevelFilter takes = [&](const std::wstring& name) { return IsProductEntry(installDir, name, rootList); };
+    return ListTree(dir, listing, total, dir == installDir ? takes : nullptr);
 }
 
 void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers, int& filesTotal,
@@ -62,24 +49,27 @@ void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, Left
         return;
     }
     IUninstallRootDirList& rootList = *config.GetRootDirList();
-    CountListedFiles(installDir, filesTotal, installDir, rootList);
+    TreeListing listing;
+    CountListedFiles(installDir, filesTotal, installDir, rootList, listing);
 
-    ForEachDirectoryEntry(installDir, [&](const std::wstring& name, DWORD attributes) {
-        if (!IsProductEntry(installDir, name, rootList)) {
-            return;
+    for (const TreeListing::Entry& entry : listing.entries) {
+        const std::wstring path = PathJoin(installDir, entry.name);
+        if (entry.kept) {
+            // Decided while counting; the line stands for this pass too, as it always has.
+            Log(L"File NOT exists in xml: %s", entry.name.c_str());
+            continue;
         }
-        const std::wstring path = PathJoin(installDir, name);
-        if (IsRealDirectory(attributes)) {
-            DeleteTreeTracked(path, leftovers, progress);
-            return;
+        if (entry.below) {
+            DeleteListedTree(path, *entry.below, leftovers, progress);
+            continue;
         }
-        if (DeleteEntryOrQueue(path, attributes, leftovers) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (DeleteEntryOrQueue(path, entry.attributes, leftovers) && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             Log(L"Delete File: %s", path.c_str());
             if (progress) {
                 progress();
             }
         }
-    });
+    }
     const bool removed = RemoveDirectoryW(installDir.c_str()) != FALSE;
     Log(L"remove directory %s %s", installDir.c_str(), removed ? L"suceess" : L"failed.");
 }

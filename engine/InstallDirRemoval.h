@@ -11,13 +11,14 @@
 // root-dir list (by its lower-cased name) or signed by the maker. Logs the entries that are not.
 bool IsProductEntry(const std::wstring& installDir, const std::wstring& name, IUninstallRootDirList& rootList);
 
-// Adds to total the files below dir that the removal will visit; top-level entries of installDir
-// outside the product are left out. Links are not entered.
+// Adds to total the files below dir that the removal will visit and lists them into listing; top-level
+// entries of installDir outside the product are listed as kept, not entered. Links are not entered.
 bool CountListedFiles(const std::wstring& dir, int& total, const std::wstring& installDir,
-                      IUninstallRootDirList& rootList);
+                      IUninstallRootDirList& rootList, TreeListing& listing);
 
 // Deletes the product's entries of installDir (survivors to leftovers, progress once per file),
-// sets filesTotal from the count first, and removes installDir when it is empty.
+// sets filesTotal from the count first, and removes installDir when it is empty. The disk is walked
+// once: the deletion goes by what the count listed.
 void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers, int& filesTotal,
                       const FileProgress& progress);
 

@@ -231,6 +231,40 @@ TEST_F(RemovalChain, ManyFilesAllGoAndEachCountsOnce)
     EXPECT_EQ(wintest::ListFilesBelow(dir_), std::vector<std::wstring>{L"notes.txt"});
 }
 
+// The removal deletes from what its counting walk listed. What changed on the disk in between must not
+// matter: files added later go with their folders, files already gone count without a leftover, and a
+// folder swapped for a link is not entered.
+TEST_F(RemovalChain, ADeletionFromAnEarlierListingCopesWithWhatChangedSince)
+{
+    File(L"data\\a\\one.dat");
+    File(L"data\\a\\two.dat");
+    File(L"data\\b\\three.dat");
+    File(L"other\\c\\four.dat");
+    TreeListing listing;
+    int files = 0;
+    ASSERT_TRUE(ListTree(dir_, listing, files));
+    ASSERT_EQ(files, 4);
+
+    File(L"data\\a\\added.dat");
+    File(L"data\\new\\deep\\added.dat");
+    ASSERT_TRUE(DeleteFileW(PathJoin(dir_, L"data\\a\\two.dat").c_str()));
+    const std::wstring swapped = PathJoin(dir_, L"other\\c");
+    ASSERT_TRUE(DeleteTreeForce(swapped));
+    ASSERT_TRUE(MakeDirectoryLink(swapped, PathJoin(outside_, L"profile")));
+
+    int progress = 0;
+    EXPECT_TRUE(DeleteListedTree(dir_, listing, leftovers_, [&] { ++progress; }));
+    // The file below the swapped folder is neither visited nor counted.
+    EXPECT_EQ(progress, 3);
+    EXPECT_TRUE(OutsideIntact());
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\a")));
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\new")));
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\b")));
+    for (const std::wstring& leftover : leftovers_) {
+        EXPECT_EQ(leftover.find(PathJoin(dir_, L"data\\a")), std::wstring::npos) << testing::PrintToString(leftover);
+    }
+}
+
 TEST(BatchFile, HoldsCutLinesInTheTemporaryFolder)
 {
     BatchWriter batch;

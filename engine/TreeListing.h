@@ -1,0 +1,31 @@
+// A directory tree as one walk of the disk found it: each directory's entries in the order the system
+// listed them, with the entries of every real directory below. The removal walks the disk once to count
+// the files for its progress bar and then deletes from the listing instead of walking a second time.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TreeListing {
+    struct Entry {
+        std::wstring name;
+        DWORD attributes = 0;
+        // What a real directory held; null for files, links and kept entries.
+        std::unique_ptr<TreeListing> below;
+        // Left out by the walk's filter: recorded, but neither entered nor counted.
+        bool kept = false;
+    };
+    std::vector<Entry> entries;
+};
+
+// Answers whether the walk takes a top-level entry, by its name.
+using TopLevelFilter = std::function<bool(const std::wstring& name)>;
+
+// Lists dir and every real directory below it into listing and adds the files to files. Links are listed
+// but never entered; top-level entries the filter (when given) refuses are marked kept. A path the tree
+// operations refuse is not listed (false).
+bool ListTree(const std::wstring& dir, TreeListing& listing, int& files, const TopLevelFilter& takes = nullptr);
