@@ -4,6 +4,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/LayerButtonCtrl.h"
+#include "ui/framework/LayerImageCtrl.h"
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/LayerProgress.h"
 #include "ui/framework/LayerWindowBase.h"
@@ -43,6 +44,9 @@ public:
     COLORREF panel = kPanel;
     bool customBackground = true;
     CLayerButtonCtrl* button = nullptr;
+    CLayerProgress* bar = nullptr;
+    // A picture stretched as a nine-grid behind the progress bar, when set before the screen is made.
+    const CImage* backdrop = nullptr;
 
 protected:
     void OnCreate() override
@@ -66,7 +70,15 @@ protected:
         button->SetCursor(registry.GetCursor(res::kHandCursor));
         root.AddChild(button);
 
-        auto* bar = new CLayerProgress();
+        if (backdrop != nullptr) {
+            auto* image = new CLayerImageCtrl();
+            image->Create(GetHwnd(), this, 2002, 0, 150, 400, 50, 0);
+            image->SetImage(const_cast<CImage*>(backdrop), 0);
+            const RECT centre = {10, 10, 20, 20};
+            image->SetNineGrid(&centre);
+            root.AddChild(image);
+        }
+        bar = new CLayerProgress();
         bar->Create(GetHwnd(), this, 2001, 20, 170, 360, 12, 0);
         bar->SetBackgroundColor(RGB(200, 200, 200), 0);
         bar->SetFillColor(RGB(0, 200, 80), 0);
@@ -197,6 +209,66 @@ TEST_F(LayeredWindowTest, APartialRedrawChangesOnlyItsRectangle)
     ASSERT_TRUE(uitest::TakeScreenshot(shot));
     ExpectNear(uitest::ShotPixel(shot, kLeft + 350, kTop + 20), {200, 30, 30}, 3, "redrawn area");
     ExpectNear(uitest::ShotPixel(shot, kLeft + 350, kTop + 100), {35, 64, 107}, 3, "previous frame");
+    DestroyWindow(screen.GetHwnd());
+}
+
+// The pixels of two screenshots that differ inside the rectangle (screen coordinates); -1 when one cannot
+// be read.
+int DifferingPixels(const std::wstring& first, const std::wstring& second, const RECT& inside)
+{
+    Gdiplus::Bitmap a(first.c_str());
+    Gdiplus::Bitmap b(second.c_str());
+    const Gdiplus::Rect area(inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
+    Gdiplus::BitmapData da = {};
+    Gdiplus::BitmapData db = {};
+    if (a.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &da) != Gdiplus::Ok) {
+        return -1;
+    }
+    if (b.LockBits(&area, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &db) != Gdiplus::Ok) {
+        a.UnlockBits(&da);
+        return -1;
+    }
+    int differing = 0;
+    for (UINT y = 0; y < da.Height; ++y) {
+        const auto* rowA = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(da.Scan0) + y * da.Stride);
+        const auto* rowB = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(db.Scan0) + y * db.Stride);
+        for (UINT x = 0; x < da.Width; ++x) {
+            differing += (rowA[x] & 0xFFFFFF) == (rowB[x] & 0xFFFFFF) ? 0 : 1;
+        }
+    }
+    a.UnlockBits(&da);
+    b.UnlockBits(&db);
+    return differing;
+}
+
+// A progress bar moving over a stretched picture redraws only its own rectangle, from the picture's
+// cache, and hands only that part to the system: the window must end up as a whole redraw shows it.
+TEST_F(LayeredWindowTest, AMovingBarOverAStretchedPictureLooksAsAWholeRedraw)
+{
+    const auto backdrop = uitest::MakeImage(30, 30, [](int x, int y) -> uint32_t {
+        const bool edge = x < 10 || x >= 20 || y < 10 || y >= 20;
+        return edge ? 0x80FFA000 : 0xFF3060C0;
+    });
+    TestScreen screen(kLayeredScreenTraits);
+    screen.backdrop = backdrop.get();
+    Open(screen);
+    for (int position = 61; position <= 85; position += 3) {
+        const int before = screen.frames;
+        screen.bar->SetPos(position, 1);
+        uitest::PumpMessages(2000, [&] { return screen.frames > before; });
+    }
+    uitest::PumpMessages(200);
+    const std::wstring moved = uitest::ShotPath(L"layered-bar-moved");
+    ASSERT_TRUE(uitest::TakeScreenshot(moved));
+    ExpectNear(uitest::ShotPixel(moved, kLeft + 20 + 360 * 84 / 100, kTop + 176), {0, 200, 80}, 3, "fill at 85 %");
+
+    const int before = screen.frames;
+    screen.Redraw(nullptr, 1);
+    uitest::PumpMessages(2000, [&] { return screen.frames > before; });
+    uitest::PumpMessages(200);
+    const std::wstring whole = uitest::ShotPath(L"layered-bar-whole");
+    ASSERT_TRUE(uitest::TakeScreenshot(whole));
+    EXPECT_EQ(DifferingPixels(moved, whole, {kLeft, kTop, kLeft + kWidth, kTop + kHeight}), 0);
     DestroyWindow(screen.GetHwnd());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/framework/DpiScale.h"
 
+#include "ui/framework/User32Function.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -19,13 +21,6 @@ const HANDLE kPerMonitorV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4))
 const HANDLE kPerMonitor = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-3));
 constexpr int kProcessPerMonitorAware = 2;
 constexpr int kAwarenessUnaware = 0;
-
-template <typename Fn>
-Fn User32Function(const char* name)
-{
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
-}
 
 // Whether the manifest (or an earlier call) made the process DPI aware.
 bool IsProcessAware()

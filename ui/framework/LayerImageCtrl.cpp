@@ -5,6 +5,13 @@
 #include "ui/framework/Drawing.h"
 #include "ui/framework/Image.h"
 
+namespace {
+
+// How far a scaled piece of a cut picture may reach beyond its place, in pixels.
+constexpr int kPieceReach = 2;
+
+}  // namespace
+
 CLayerImageCtrl::CLayerImageCtrl() : CLayerControlBase(layer::type::kImage) {}
 
 CLayerImageCtrl::~CLayerImageCtrl() = default;
@@ -12,6 +19,7 @@ CLayerImageCtrl::~CLayerImageCtrl() = default;
 void CLayerImageCtrl::SetImage(CImage* image, int redraw)
 {
     image_ = image;
+    cache_.Invalidate();
     if ((flags_ & 1) && image != nullptr) {
         RECT sized = rect_;
         sized.right = sized.left + image->GetWidth();
@@ -31,6 +39,7 @@ void CLayerImageCtrl::SetImageFile(const std::wstring& path, int force, int redr
     }
     filePath_ = path;
     fileImage_.reset();
+    cache_.Invalidate();
     if (exists) {
         auto loaded = std::make_unique<CImage>();
         if (loaded->LoadFromFile(path) && loaded->IsValid()) {
@@ -45,27 +54,47 @@ void CLayerImageCtrl::SetImageFile(const std::wstring& path, int force, int redr
 void CLayerImageCtrl::SetNineGrid(const RECT* centre)
 {
     nineGrid_ = centre != nullptr ? *centre : RECT{};
-    mode_ = kNineGrid;
+    SetMode(kNineGrid);
 }
 
 void CLayerImageCtrl::SetThreePartV(int top, int bottomStart)
 {
     threePartTop_ = top;
     threePartBottom_ = bottomStart;
-    mode_ = kThreePartV;
+    SetMode(kThreePartV);
 }
 
 void CLayerImageCtrl::SetThreePartH(int left, int rightStart)
 {
     threePartLeft_ = left;
     threePartRight_ = rightStart;
-    mode_ = kThreePartH;
+    SetMode(kThreePartH);
 }
 
 void CLayerImageCtrl::SetFrame(int index)
 {
     frame_ = index;
-    mode_ = kOneFrame;
+    SetMode(kOneFrame);
+}
+
+void CLayerImageCtrl::SetMode(int mode)
+{
+    mode_ = mode;
+    cache_.Invalidate();
+}
+
+RECT CLayerImageCtrl::DrawnPixels(const CImage& image) const
+{
+    RECT units = rect_;
+    if (mode_ == kCentered) {
+        const int left = rect_.left + (rect_.right - rect_.left - image.GetWidth()) / 2;
+        const int top = rect_.top + (rect_.bottom - rect_.top - image.GetHeight()) / 2;
+        const RECT picture = {left, top, left + image.GetWidth(), top + image.GetHeight()};
+        UnionRect(&units, &rect_, &picture);
+    }
+    RECT pixels = draw::GetScale().ToCoveringPixels(units);
+    InflateRect(&pixels, kPieceReach, kPieceReach);
+    return pixels;
 }
 
 const CImage* CLayerImageCtrl::ShownImage() const { return fileImage_ ? fileImage_.get() : image_; }
@@ -102,7 +131,7 @@ void CLayerImageCtrl::DrawImage(HDC dc, const CImage& image) const
 void CLayerImageCtrl::Draw(HDC dc)
 {
     if (const CImage* image = ShownImage()) {
-        DrawImage(dc, *image);
+        cache_.Draw(dc, image, DrawnPixels(*image), [&](HDC target) { DrawImage(target, *image); });
     }
     DrawCaption(dc, TextRect(), textColor_, true);
 }

@@ -2,6 +2,7 @@
 // stretched, with an optional caption; it posts WM_COMMAND on release only when clickable.
 #pragma once
 
+#include "ui/framework/ImageRenderCache.h"
 #include "ui/framework/LayerControlBase.h"
 
 #include <memory>
@@ -24,16 +25,20 @@ public:
     // Loads the file (again when force is set, or when the path changed); a missing or undecodable file
     // leaves no file image.
     void SetImageFile(const std::wstring& path, int force, int redraw);
-    void SetCentered() { mode_ = kCentered; }
+    void SetCentered() { SetMode(kCentered); }
     void SetNineGrid(const RECT* centre);
     void SetThreePartV(int top, int bottomStart);
     void SetThreePartH(int left, int rightStart);
     void SetFrame(int index);
-    void SetStretched() { mode_ = kStretched; }
+    void SetStretched() { SetMode(kStretched); }
     int GetMode() const { return mode_; }
 
 private:
     const CImage* ShownImage() const;
+    void SetMode(int mode);
+    // The pixels the picture covers in the parent's coordinates: the control, and a centred picture
+    // larger than the control, with a pixel's reach of the scaled pieces around them.
+    RECT DrawnPixels(const CImage& image) const;
     void DrawImage(HDC dc, const CImage& image) const;
 
     int mode_ = kCentered;
@@ -46,4 +51,5 @@ private:
     std::unique_ptr<CImage> fileImage_;
     std::wstring filePath_;
     int frame_ = -1;
+    CImageRenderCache cache_;
 };

@@ -1,6 +1,7 @@
 #include "ui/framework/LayerWindowBase.h"
 
 #include "ui/framework/Drawing.h"
+#include "ui/framework/User32Function.h"
 #include "ui/framework/LayerAccessible.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/MemoryDC.h"
@@ -318,7 +319,7 @@ void CLayerWindowBase::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam
     ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-HBITMAP CLayerWindowBase::FrameBitmap(HDC reference)
+HBITMAP CLayerWindowBase::FrameBitmap(HDC reference, bool* fresh)
 {
     const RECT client = ClientRect(GetHwnd());
     if (frameBitmap_ && !SameSize(frameBitmap_.Get(), client)) {
@@ -326,6 +327,9 @@ HBITMAP CLayerWindowBase::FrameBitmap(HDC reference)
     }
     if (!frameBitmap_) {
         frameBitmap_.Reset(CreateDib32(reference, client.right - client.left, client.bottom - client.top));
+        if (fresh != nullptr) {
+            *fresh = true;
+        }
     }
     return frameBitmap_.Get();
 }
@@ -345,6 +349,9 @@ void CLayerWindowBase::DrawFrame(HDC dc)
     {
         CBitmapDC background(backgroundBitmap_.Get(), dc);
         if (backgroundDirty_) {
+            // Drawn afresh from clear pixels: a half-transparent background drawn over its last frame
+            // would grow more opaque with every redraw.
+            PatBlt(background.Get(), 0, 0, background.Width(), background.Height(), BLACKNESS);
             const int saved = SaveDC(background.Get());
             DrawBackground(background.Get(), client);
             RestoreDC(background.Get(), saved);
@@ -371,27 +378,45 @@ void CLayerWindowBase::HandleRedraw(RECT* rect)
         draw::SetTextMode(draw::TextMode::kAntiAlias);
     }
     WindowDC screen(nullptr);
-    HBITMAP frame = FrameBitmap(screen.Get());
+    bool fresh = false;
+    HBITMAP frame = FrameBitmap(screen.Get(), &fresh);
     if (frame == nullptr) {
         return;
     }
+    // A new frame holds nothing yet: it is drawn whole, and the window gets all of it.
+    const RECT* part = fresh ? nullptr : rect;
     UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
     SelectedObject selected(memory.Get(), frame);
-    const RECT area = rect != nullptr ? RedrawArea(scale_, *rect) : RECT{};
-    UniqueRegion clip(rect != nullptr ? CreateRectRgnIndirect(&area) : nullptr);
+    const RECT area = part != nullptr ? RedrawArea(scale_, *part) : RECT{};
+    UniqueRegion clip(part != nullptr ? CreateRectRgnIndirect(&area) : nullptr);
     if (clip) {
         SelectClipRgn(memory.Get(), clip.Get());
     }
     DrawFrame(memory.Get());
     SelectClipRgn(memory.Get(), nullptr);
+    UpdateLayer(screen.Get(), memory.Get(), part != nullptr ? &area : nullptr);
+}
 
+void CLayerWindowBase::UpdateLayer(HDC screen, HDC frame, const RECT* redrawn)
+{
     RECT window = {};
     GetWindowRect(GetHwnd(), &window);
     POINT destination = {window.left, window.top};
     SIZE size = {window.right - window.left, window.bottom - window.top};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(constantAlpha_), AC_SRC_ALPHA};
-    UpdateLayeredWindow(GetHwnd(), screen.Get(), &destination, &size, memory.Get(), &source, 0, &blend, ULW_ALPHA);
+    // Only the redrawn part goes to the system where it can take a part: a moving progress bar then costs
+    // its own pixels, not the whole window's. Should it refuse the part, the whole frame goes.
+    using UpdateIndirectFn = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
+    static const auto updateIndirect = User32Function<UpdateIndirectFn>("UpdateLayeredWindowIndirect");
+    if (redrawn != nullptr && updateIndirect != nullptr) {
+        const UPDATELAYEREDWINDOWINFO info = {sizeof(info), screen, &destination, &size, frame, &source, 0, &blend,
+                                              ULW_ALPHA, redrawn};
+        if (updateIndirect(GetHwnd(), &info)) {
+            return;
+        }
+    }
+    UpdateLayeredWindow(GetHwnd(), screen, &destination, &size, frame, &source, 0, &blend, ULW_ALPHA);
 }
 
 void CLayerWindowBase::HandlePaint(HDC target)
@@ -404,7 +429,7 @@ void CLayerWindowBase::HandlePaint(HDC target)
     }
     {
         WindowDC screen(nullptr);
-        HBITMAP frame = FrameBitmap(screen.Get());
+        HBITMAP frame = FrameBitmap(screen.Get(), nullptr);
         if (frame != nullptr) {
             UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
             SelectedObject selected(memory.Get(), frame);

@@ -104,8 +104,11 @@ private:
     void HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void HandlePaint(HDC target);
     void HandleRedraw(RECT* rect);
-    // The frame bitmap of the client size, made anew when the size changed; null when it cannot be made.
-    HBITMAP FrameBitmap(HDC reference);
+    // The frame bitmap of the client size, made anew (fresh set) when the size changed; null when it
+    // cannot be made.
+    HBITMAP FrameBitmap(HDC reference, bool* fresh);
+    // Hands the frame to the system, only the redrawn part of it when given.
+    void UpdateLayer(HDC screen, HDC frame, const RECT* redrawn);
     void DrawFrame(HDC dc);
     void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);
     TOOLINFOW ToolInfo();
