@@ -21,7 +21,6 @@ constexpr DWORD kProcessIdBytes = 2048;
 constexpr int kImagePathChars = 1024;
 constexpr size_t kMinDirChars = 4;
 constexpr size_t kMaxPathChars = MAX_PATH;
-constexpr DWORD kModuleNameChars = MAX_PATH - 1;
 // Programs below the installation directory that keep running during the uninstall.
 const wchar_t* const kIgnoredPrograms[] = {product::kIgnoredProgram};
 
@@ -195,16 +194,15 @@ bool GetDebugPrivilege()
 
 bool ProcessHasModule(DWORD pid, const std::wstring& modulePath)
 {
+    // The snapshot already carries each module's path: asking the process for it once more per module
+    // read its memory again and made the pass over all processes take half a second.
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!snapshot || !process) {
+    if (!snapshot) {
         return false;
     }
     MODULEENTRY32W entry = {sizeof(entry)};
     for (BOOL more = Module32FirstW(snapshot.Get(), &entry); more; more = Module32NextW(snapshot.Get(), &entry)) {
-        wchar_t name[MAX_PATH] = {};
-        if (GetModuleFileNameExW(process.Get(), entry.hModule, name, kModuleNameChars) > 0 &&
-            EqualsNoCase(name, modulePath)) {
+        if (EqualsNoCase(entry.szExePath, modulePath)) {
             return true;
         }
     }
