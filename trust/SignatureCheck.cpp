@@ -1,7 +1,6 @@
 #include "trust/SignatureCheck.h"
 
 #include "base/PathUtil.h"
-#include "base/ScopedHandle.h"
 #include "sysinfo/NtVersion.h"
 #include "trust/LeafCertificate.h"
 #include "trust/PinnedKeys.h"
@@ -80,15 +79,6 @@ bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPo
     return verdict == Verdict::Trusted || IsPinnedLeafKey(LeafKeyDigest(leaf));
 }
 
-// Signalled while no warm-up runs. The first check of a process readies the certificate stores and the
-// chain engine; two checks that find them unready ready them twice, side by side, so a check waits for a
-// running warm-up and then finds everything ready.
-HANDLE WarmUpEnded()
-{
-    static const UniqueHandle ended(CreateEventW(nullptr, TRUE, TRUE, nullptr));
-    return ended.Get();
-}
-
 // The answer given before any signature is read: false for a missing file, true for every existing file
 // on systems before version 6; none when the signature decides.
 std::optional<bool> AnswerWithoutSignature(const wchar_t* path)
@@ -128,14 +118,6 @@ bool VerifyWithPlatform(const wchar_t* path, HANDLE file, const wchar_t* expecte
     return accepted;
 }
 
-// One full check of the running program's own file, whose answer is dropped.
-DWORD WINAPI WarmUpChecks(void*)
-{
-    VerifyWithPlatform(GetModulePath().c_str(), nullptr, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
-    SetEvent(WarmUpEnded());
-    return 0;
-}
-
 }  // namespace
 
 const wchar_t* MakerSignerName() { return UNINST_SIGNER_NAME; }
@@ -160,7 +142,6 @@ bool VerifyMakerSignature(const wchar_t* path, HANDLE file)
     if (CheckPinnedSignature(path, file, MakerSignerName()) == PinnedCheck::Accepted) {
         return true;
     }
-    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
     return VerifyWithPlatform(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
 }
 
@@ -172,16 +153,5 @@ bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE fil
     if (const std::optional<bool> answer = AnswerWithoutSignature(path)) {
         return *answer;
     }
-    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
     return VerifyWithPlatform(path, file, signerName, RootPolicy::RequireTrustedRoot);
-}
-
-HANDLE StartCheckWarmUp()
-{
-    ResetEvent(WarmUpEnded());
-    HANDLE thread = CreateThread(nullptr, 0, &WarmUpChecks, nullptr, 0, nullptr);
-    if (thread == nullptr) {
-        SetEvent(WarmUpEnded());
-    }
-    return thread;
 }
