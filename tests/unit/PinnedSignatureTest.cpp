@@ -77,6 +77,9 @@ const std::vector<uint8_t> kMessageDigestAttribute = {0x06, 0x09, 0x2A, 0x86, 0x
 const std::vector<uint8_t> kSha256DigestInfo = {0x06, 0x09, 0x60, 0x86, 0x48, 0x01, 0x65, 0x03, 0x04,
                                                 0x02, 0x01, 0x05, 0x00, 0x04, 0x20};
 
+// The signed content's type (a PE image) and the start of its value, the image data, which holds no digest.
+const std::vector<uint8_t> kPeImageData = {0x06, 0x0A, 0x2B, 0x06, 0x01, 0x04, 0x01, 0x82, 0x37, 0x02, 0x01, 0x0F};
+
 class PinnedSignatureTest : public testing::Test {
 protected:
     void SetUp() override
@@ -156,6 +159,18 @@ TEST_F(PinnedSignatureTest, AChangedByteAnywhereTheSignatureCoversIsRejected)
         EXPECT_EQ(FastCheck(path), PinnedCheck::Undecided) << change.what;
         EXPECT_FALSE(VerifyMakerSignature(path.c_str())) << change.what;
     }
+}
+
+// A change to the signed content outside the file digest leaves the signature over the attributes valid
+// and the file digest matching: only the message digest attribute, compared here and not left to the
+// library that decodes the message, tells that the content is not what was signed. (Wine's own
+// verification does not compare it and accepts the copy; its file bytes are still the signed ones.)
+TEST_F(PinnedSignatureTest, SignedContentThatNoLongerMatchesItsDigestIsNotAccepted)
+{
+    std::string bytes = original_;
+    bytes[After(bytes, layout_, kPeImageData) + 13] ^= 0x01;  // a character of the image data
+    const std::wstring path = WriteCopy(bytes);
+    EXPECT_EQ(FastCheck(path), PinnedCheck::Undecided);
 }
 
 // The checksum field is not covered by the signature: a changed one leaves the signature valid.
