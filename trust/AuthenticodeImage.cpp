@@ -119,10 +119,8 @@ bool CAuthenticodeImage::FindCertificateTable(uint32_t tableOffset, uint32_t tab
     uint32_t entryLength = 0;
     uint16_t revision = 0;
     uint16_t type = 0;
-    Read32(tableOffset, entryLength);
-    Read16(size_t{tableOffset} + 4, revision);
-    Read16(size_t{tableOffset} + 6, type);
-    if (revision != kCertificateRevision || type != kPkcsSignedData || entryLength <= kCertificateHeaderBytes ||
+    if (!Read32(tableOffset, entryLength) || !Read16(size_t{tableOffset} + 4, revision) ||
+        !Read16(size_t{tableOffset} + 6, type) || revision != kCertificateRevision || type != kPkcsSignedData || entryLength <= kCertificateHeaderBytes ||
         entryLength > tableSize || RoundUp(entryLength, kCertificateAlignment) != tableSize) {
         return false;
     }

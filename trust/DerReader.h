@@ -38,6 +38,7 @@ private:
 namespace der {
 inline constexpr uint8_t kInteger = 0x02;
 inline constexpr uint8_t kOctetString = 0x04;
+inline constexpr uint8_t kNull = 0x05;
 inline constexpr uint8_t kOid = 0x06;
 inline constexpr uint8_t kSequence = 0x30;
 inline constexpr uint8_t kSet = 0x31;

@@ -52,7 +52,7 @@ ALG_ID DigestAlgorithmOf(const DerElement& identifier)
     if (!fields.Next(oid)) {
         return 0;
     }
-    if (fields.Next(parameters) && (parameters.tag != 0x05 || parameters.valueSize != 0 || !fields.AtEnd())) {
+    if (fields.Next(parameters) && (parameters.tag != der::kNull || parameters.valueSize != 0 || !fields.AtEnd())) {
         return 0;
     }
     if (oid.IsOid(kSha1Oid, sizeof(kSha1Oid))) {
@@ -306,8 +306,8 @@ bool UsageAllowsCodeSigning(PCCERT_CONTEXT leaf)
 // A leaf that the platform's check would take as its own untrusted root, with the pinned key and the name.
 bool LeafAccepted(PCCERT_CONTEXT leaf, const wchar_t* signerName)
 {
-    return SelfSigned(leaf) && StrongRsaKey(leaf) && UsageAllowsCodeSigning(leaf) &&
-           IsPinnedLeafKey(LeafKeyDigest(leaf)) && LeafNameMatches(leaf, signerName);
+    return IsPinnedLeafKey(LeafKeyDigest(leaf)) && LeafNameMatches(leaf, signerName) && SelfSigned(leaf) &&
+           StrongRsaKey(leaf) && UsageAllowsCodeSigning(leaf);
 }
 
 bool SignerVerifies(HCRYPTMSG message, PCCERT_CONTEXT leaf)
