@@ -1,4 +1,5 @@
-// Owning wrappers for Win32 handles, registry keys, modules, local memory, COM strings, variants and COM pointers.
+// Owning wrappers for Win32 handles, registry keys, modules, local memory, mapped views, CryptoAPI
+// contexts, hashes, messages and certificates, COM strings, variants and COM pointers.
 #pragma once
 
 #include <windows.h>
@@ -101,6 +102,41 @@ struct BstrTraits {
     static void Close(Type s) { SysFreeString(s); }
 };
 
+struct MappedViewTraits {
+    using Type = const void*;
+    static Type Invalid() { return nullptr; }
+    static bool IsInvalid(Type p) { return p == nullptr; }
+    static void Close(Type p) { UnmapViewOfFile(p); }
+};
+
+struct CryptProvTraits {
+    using Type = HCRYPTPROV;
+    static Type Invalid() { return 0; }
+    static bool IsInvalid(Type h) { return h == 0; }
+    static void Close(Type h) { CryptReleaseContext(h, 0); }
+};
+
+struct CryptHashTraits {
+    using Type = HCRYPTHASH;
+    static Type Invalid() { return 0; }
+    static bool IsInvalid(Type h) { return h == 0; }
+    static void Close(Type h) { CryptDestroyHash(h); }
+};
+
+struct CryptMsgTraits {
+    using Type = HCRYPTMSG;
+    static Type Invalid() { return nullptr; }
+    static bool IsInvalid(Type h) { return h == nullptr; }
+    static void Close(Type h) { CryptMsgClose(h); }
+};
+
+struct CertContextTraits {
+    using Type = PCCERT_CONTEXT;
+    static Type Invalid() { return nullptr; }
+    static bool IsInvalid(Type c) { return c == nullptr; }
+    static void Close(Type c) { CertFreeCertificateContext(c); }
+};
+
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueHKey = UniqueResource<RegKeyTraits>;
@@ -108,6 +144,11 @@ using UniqueServiceHandle = UniqueResource<ServiceHandleTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueLocalMem = UniqueResource<LocalMemTraits>;
 using UniqueBstr = UniqueResource<BstrTraits>;
+using UniqueMappedView = UniqueResource<MappedViewTraits>;
+using UniqueCryptProv = UniqueResource<CryptProvTraits>;
+using UniqueCryptHash = UniqueResource<CryptHashTraits>;
+using UniqueCryptMsg = UniqueResource<CryptMsgTraits>;
+using UniqueCertContext = UniqueResource<CertContextTraits>;
 
 // Owns the content of a VARIANT (strings, interfaces), cleared when the scope ends.
 class UniqueVariant {

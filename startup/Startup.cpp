@@ -18,7 +18,6 @@
 #include "startup/ReRegistration.h"
 #include "startup/Relaunch.h"
 #include "startup/WorkDirectory.h"
-#include "trust/TrustWarmUp.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/ResInitializer.h"
@@ -185,8 +184,6 @@ void TearDown(ULONG_PTR gdiplusToken)
 
 int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
 {
-    // The first signature check of a process is its slowest by far; its preparation runs alongside.
-    const CTrustWarmUp trustWarmUp;
     // The manifest asks for per-monitor DPI awareness; this covers a system that did not read it.
     CDpiScale::EnableProcessAwareness();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -1,10 +1,10 @@
 #include "trust/SignatureCheck.h"
 
 #include "base/PathUtil.h"
-#include "base/ScopedHandle.h"
-#include "base/StringUtil.h"
 #include "sysinfo/NtVersion.h"
+#include "trust/LeafCertificate.h"
 #include "trust/PinnedKeys.h"
+#include "trust/PinnedSignature.h"
 
 #include <windows.h>
 #include <softpub.h>
@@ -12,6 +12,7 @@
 #include <wintrust.h>
 
 #include <cstddef>
+#include <optional>
 
 #ifndef UNINST_SIGNER_NAME
 #error "UNINST_SIGNER_NAME must be defined by the build"
@@ -19,21 +20,10 @@
 
 namespace {
 
-constexpr DWORD kNameBufferChars = 512;
 // The record sizes of the original trust structures (the trust data up to and including its UI context).
 constexpr DWORD kFileInfoSize = 16;
 constexpr DWORD kTrustDataSize = 48;
 static_assert(offsetof(WINTRUST_DATA, dwUIContext) + sizeof(DWORD) == kTrustDataSize, "trust data layout");
-
-constexpr DWORD kSha256Bytes = 32;
-
-struct CryptProvTraits {
-    using Type = HCRYPTPROV;
-    static Type Invalid() { return 0; }
-    static bool IsInvalid(Type h) { return h == 0; }
-    static void Close(Type h) { CryptReleaseContext(h, 0); }
-};
-using UniqueCryptProv = UniqueResource<CryptProvTraits>;
 
 enum class RootPolicy { AcceptPinnedUntrustedRoot, RequireTrustedRoot };
 
@@ -48,24 +38,6 @@ Verdict VerdictOf(LONG result, RootPolicy policy)
         return Verdict::UntrustedRoot;
     }
     return Verdict::Rejected;
-}
-
-// The SHA-256 of the certificate's SubjectPublicKeyInfo in lower-case hex; empty when it cannot be made.
-std::string LeafKeyDigest(PCCERT_CONTEXT leaf)
-{
-    HCRYPTPROV provider = 0;
-    if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) {
-        return std::string();
-    }
-    UniqueCryptProv owned(provider);
-    BYTE digest[kSha256Bytes] = {};
-    DWORD size = kSha256Bytes;
-    if (!CryptHashPublicKeyInfo(provider, CALG_SHA_256, 0, X509_ASN_ENCODING, &leaf->pCertInfo->SubjectPublicKeyInfo,
-                                digest, &size) ||
-        size != kSha256Bytes) {
-        return std::string();
-    }
-    return ToLowerHex(digest, size);
 }
 
 // The certificate chain of the first signer of a finished verification, or null when it has no leaf.
@@ -86,13 +58,6 @@ PCCERT_CHAIN_CONTEXT SignerChain(HANDLE stateData)
     return signer->pChainContext;
 }
 
-bool NameMatches(PCCERT_CONTEXT leaf, const wchar_t* expected)
-{
-    wchar_t name[kNameBufferChars] = {};
-    const DWORD count = CertGetNameStringW(leaf, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, kNameBufferChars);
-    return count >= 1 && count < kNameBufferChars && _wcsicmp(name, expected) == 0;
-}
-
 // A trusted chain needs the expected name on its leaf; an untrusted root needs a pinned leaf key too,
 // since anyone can make a certificate that carries the maker's name. The chain's own status counts as
 // well as the verification's answer: a verifier that overlooks an untrusted root does not make it trusted.
@@ -104,7 +69,7 @@ bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPo
         return false;
     }
     PCCERT_CONTEXT leaf = chain->rgpChain[0]->rgpElement[0]->pCertContext;
-    if (leaf == nullptr || !NameMatches(leaf, expected)) {
+    if (leaf == nullptr || !LeafNameMatches(leaf, expected)) {
         return false;
     }
     const bool untrustedRoot = (chain->TrustStatus.dwErrorStatus & CERT_TRUST_IS_UNTRUSTED_ROOT) != 0;
@@ -114,16 +79,9 @@ bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPo
     return verdict == Verdict::Trusted || IsPinnedLeafKey(LeafKeyDigest(leaf));
 }
 
-// Signalled while no warm-up runs. The first check of a process readies the certificate stores and the
-// chain engine; two checks that find them unready ready them twice, side by side, so a check waits for a
-// running warm-up and then finds everything ready.
-HANDLE WarmUpEnded()
-{
-    static const UniqueHandle ended(CreateEventW(nullptr, TRUE, TRUE, nullptr));
-    return ended.Get();
-}
-
-bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, RootPolicy policy)
+// The answer given before any signature is read: false for a missing file, true for every existing file
+// on systems before version 6; none when the signature decides.
+std::optional<bool> AnswerWithoutSignature(const wchar_t* path)
 {
     if (path == nullptr || !PathExists(path)) {
         return false;
@@ -132,7 +90,12 @@ bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, Ro
     if (GetNtVersionNumbers(version) && version.major < 6) {
         return true;
     }
+    return std::nullopt;
+}
 
+// The platform's full trust verification, then the leaf's name (and key, under an untrusted root).
+bool VerifyWithPlatform(const wchar_t* path, HANDLE file, const wchar_t* expected, RootPolicy policy)
+{
     WINTRUST_FILE_INFO fileInfo = {};
     fileInfo.cbStruct = kFileInfoSize;
     fileInfo.pcwszFilePath = path;
@@ -155,14 +118,6 @@ bool VerifyAgainst(const wchar_t* path, HANDLE file, const wchar_t* expected, Ro
     return accepted;
 }
 
-// One full check of the running program's own file, whose answer is dropped.
-DWORD WINAPI WarmUpChecks(void*)
-{
-    VerifyAgainst(GetModulePath().c_str(), nullptr, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
-    SetEvent(WarmUpEnded());
-    return 0;
-}
-
 }  // namespace
 
 const wchar_t* MakerSignerName() { return UNINST_SIGNER_NAME; }
@@ -179,8 +134,15 @@ bool IsPinnedLeafKey(const std::string& sha256Hex)
 
 bool VerifyMakerSignature(const wchar_t* path, HANDLE file)
 {
-    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
-    return VerifyAgainst(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
+    if (const std::optional<bool> answer = AnswerWithoutSignature(path)) {
+        return *answer;
+    }
+    // A file signed with a pinned key is checked without the certificate stores, whose first opening
+    // in a process is the slowest part of a check; anything else goes to the platform's check.
+    if (CheckPinnedSignature(path, file, MakerSignerName()) == PinnedCheck::Accepted) {
+        return true;
+    }
+    return VerifyWithPlatform(path, file, MakerSignerName(), RootPolicy::AcceptPinnedUntrustedRoot);
 }
 
 bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE file)
@@ -188,16 +150,8 @@ bool VerifySignerName(const wchar_t* path, const wchar_t* signerName, HANDLE fil
     if (signerName == nullptr) {
         return true;
     }
-    WaitForSingleObject(WarmUpEnded(), kWarmUpWaitMs);
-    return VerifyAgainst(path, file, signerName, RootPolicy::RequireTrustedRoot);
-}
-
-HANDLE StartCheckWarmUp()
-{
-    ResetEvent(WarmUpEnded());
-    HANDLE thread = CreateThread(nullptr, 0, &WarmUpChecks, nullptr, 0, nullptr);
-    if (thread == nullptr) {
-        SetEvent(WarmUpEnded());
+    if (const std::optional<bool> answer = AnswerWithoutSignature(path)) {
+        return *answer;
     }
-    return thread;
+    return VerifyWithPlatform(path, file, signerName, RootPolicy::RequireTrustedRoot);
 }

@@ -17,6 +17,7 @@
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -71,8 +72,10 @@ bool FirstFramePart()
 
 }  // namespace
 
-int main()
+// With the argument "first-frame" only the start to the first window is measured.
+int main(int argc, char** argv)
 {
+    const bool firstFrameOnly = argc > 1 && std::strcmp(argv[1], "first-frame") == 0;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
@@ -86,7 +89,7 @@ int main()
         std::fprintf(stderr, "cannot load the shipped configuration\n");
         return 1;
     }
-    const bool removed = RemovalPart();
+    const bool removed = firstFrameOnly || RemovalPart();
     DestroyUIThreadWindow();
     const bool shown = FirstFramePart();
     std::fflush(stdout);

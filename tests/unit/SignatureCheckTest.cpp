@@ -2,7 +2,6 @@
 
 #include "base/PathUtil.h"
 #include "support/WineTestSupport.h"
-#include "trust/TrustWarmUp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,6 @@ class MakerSignature : public testing::TestWithParam<SignatureCase> {};
 TEST_P(MakerSignature, AcceptsOnlyTheMakersCertificate)
 {
     const std::wstring path = wintest::BinFile(GetParam().file);
-    EXPECT_EQ(VerifyMakerSignature(path.c_str()), GetParam().maker);
-}
-
-// The warm-up readies the same machinery on another thread at the same moment: no check may lean on it.
-TEST_P(MakerSignature, AnswersTheSameWhileTheWarmUpRuns)
-{
-    const std::wstring path = wintest::BinFile(GetParam().file);
-    const CTrustWarmUp warmUp;
     EXPECT_EQ(VerifyMakerSignature(path.c_str()), GetParam().maker);
 }
 
