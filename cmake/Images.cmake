@@ -90,12 +90,15 @@ foreach(size 16 24 32 48 256)
   list(APPEND icon_render_commands COMMAND ${RSVG_CONVERT} --format=png --width=${size} --height=${size}
        --output=${ICON_DIR}/icon_${size}.png ${ICON_SVG})
 endforeach()
+# The 256-pixel picture goes into the icon file as PNG (the smaller ones as bitmaps), so it is recompressed
+# losslessly like the other pictures.
 add_custom_command(OUTPUT ${ICON_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_DIR}
   ${icon_render_commands}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh ${ICON_DIR}/icon_256.png 100
   COMMAND ${ICOTOOL} -c -o ${ICON_FILE} ${ICON_DIR}/icon_16.png ${ICON_DIR}/icon_24.png ${ICON_DIR}/icon_32.png
           ${ICON_DIR}/icon_48.png -r ${ICON_DIR}/icon_256.png
-  DEPENDS ${ICON_SVG} VERBATIM)
+  DEPENDS ${ICON_SVG} ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh VERBATIM)
 add_custom_target(program_icon DEPENDS ${ICON_FILE})
 add_dependencies(Uninstall program_icon)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/icon.rc CONTENT "100 ICON \"${ICON_FILE}\"\n")
