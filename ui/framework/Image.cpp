@@ -1,6 +1,7 @@
 #include "ui/framework/Image.h"
 
 #include "base/ScopedHandle.h"
+#include "base/StringUtil.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/StripShrinker.h"
@@ -134,7 +135,7 @@ std::unique_ptr<Gdiplus::Bitmap> CImage::LoadPicture(int scalePercent) const
 
 std::unique_ptr<Gdiplus::Bitmap> CImage::DecodeScale(int scalePercent) const
 {
-    const std::wstring type = resourceType_ + std::to_wstring(scalePercent);
+    const std::wstring type = resourceType_ + FormatString(L"%d", scalePercent);
     return DecodeResource(resourceId_, module_, type.c_str());
 }
 
