@@ -25,7 +25,10 @@ string(REPLACE "KEEP(*(.eh_frame*))" "*(.eh_frame*)" unwind_free_script "${defau
 if(NOT linker_result EQUAL 0 OR unwind_free_script STREQUAL default_linker_script)
   message(FATAL_ERROR "cannot derive a linker script without kept unwinding tables from '${CMAKE_LINKER} --verbose'")
 endif()
-file(WRITE ${UNWIND_FREE_LINKER_SCRIPT} "${unwind_free_script}\n")
+# Written through a copy that changes the script only when its text changes, so that configuring again does not
+# relink.
+file(WRITE ${UNWIND_FREE_LINKER_SCRIPT}.new "${unwind_free_script}\n")
+configure_file(${UNWIND_FREE_LINKER_SCRIPT}.new ${UNWIND_FREE_LINKER_SCRIPT} COPYONLY)
 
 function(compile_without_exceptions target)
   target_compile_options(${target} PRIVATE -fno-exceptions)
