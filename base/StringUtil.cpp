@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -43,29 +44,48 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
     return a.size() == b.size() && _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
 
-std::wstring FormatStringV(const wchar_t* format, va_list args)
+namespace {
+
+// printf-style formatting with the C runtime's own formatter (vprint: _vsnwprintf or _vsnprintf, which answer
+// -1 when the buffer is too small), into a buffer that grows until the text fits.
+template <typename Char>
+std::basic_string<Char> FormatWith(int (*vprint)(Char*, size_t, const Char*, va_list), const Char* format,
+                                   va_list args)
 {
-    std::vector<wchar_t> buffer(256);
+    std::vector<Char> buffer(256);
     for (;;) {
         va_list copy;
         va_copy(copy, args);
-        const int written = _vsnwprintf(buffer.data(), buffer.size(), format, copy);
+        const int written = vprint(buffer.data(), buffer.size(), format, copy);
         va_end(copy);
         if (written >= 0 && static_cast<size_t>(written) < buffer.size()) {
-            return std::wstring(buffer.data(), written);
+            return std::basic_string<Char>(buffer.data(), written);
         }
         if (buffer.size() > (1u << 24)) {
-            return std::wstring();
+            return std::basic_string<Char>();
         }
         buffer.resize(buffer.size() * 2);
     }
 }
+
+}  // namespace
+
+std::wstring FormatStringV(const wchar_t* format, va_list args) { return FormatWith(_vsnwprintf, format, args); }
 
 std::wstring FormatString(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
     std::wstring text = FormatStringV(format, args);
+    va_end(args);
+    return text;
+}
+
+std::string FormatBytes(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatWith(_vsnprintf, format, args);
     va_end(args);
     return text;
 }

@@ -13,9 +13,11 @@ std::wstring ToUpper(const std::wstring& text);
 // Compares ignoring case.
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
 
-// printf-style formatting into a wide string of any length.
+// printf-style formatting into a wide string of any length, and into a byte string (ASCII or ANSI text).
+// Both use the system C runtime's formatter, so that the program carries none of its own.
 std::wstring FormatString(const wchar_t* format, ...);
 std::wstring FormatStringV(const wchar_t* format, va_list args);
+std::string FormatBytes(const char* format, ...);
 
 // UTF-16 to UTF-8 and back, embedded zero characters kept; invalid input becomes replacement characters.
 std::string ToUtf8(const std::wstring& text);

@@ -1,19 +1,26 @@
 # Renders the program's pictures (res/images/*.svg, listed in res/images/images.txt) to PNG in the build tree
-# at 100, 150 and 200 per cent and writes images.rc, the resource lines that put each one into Uninstall.exe
-# under its id: type "PNG" at 100 per cent, "PNG150" and "PNG200" for the larger scales. A strip's frames
-# stay whole pixels wide at every scale (N frames of round(frame width x scale)). tools/compress-picture.sh
-# recompresses each one (losslessly at 100 per cent).
+# at 100 and 200 per cent and writes images.rc, the resource lines that put each one into Uninstall.exe
+# under its id: type "PNG" at 100 per cent, "PNG200" at 200 per cent. The program makes its 150 per cent
+# pictures from the 200 per cent ones when it needs them. A strip's frames stay whole pixels wide at every
+# scale (N frames of round(frame width x scale)). tools/compress-picture.sh recompresses each one (losslessly
+# at 100 per cent). The pictures are also rendered at 150 per cent, uncompressed and not carried, into
+# bin/picture-references with a list of them: the tests compare the program's own 150 per cent pictures with
+# them.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(IMAGES_SOURCE_DIR ${CMAKE_SOURCE_DIR}/res/images)
 set(IMAGES_TABLE ${IMAGES_SOURCE_DIR}/images.txt)
 set(IMAGES_OUTPUT_DIR ${CMAKE_BINARY_DIR}/res/images)
-set(IMAGE_SCALES 100 150 200)
+set(IMAGE_SCALES 100 200)
+set(IMAGE_REFERENCE_SCALE 150)
+set(IMAGE_REFERENCE_DIR ${BIN_DIR}/picture-references)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${IMAGES_TABLE})
 
 file(STRINGS ${IMAGES_TABLE} image_rows REGEX "^[0-9]")
 set(image_pngs)
+set(image_reference_pngs)
 set(images_rc "// The program's pictures, made by the build from res/images.\n")
+set(image_references "# id frames file: the pictures rendered at ${IMAGE_REFERENCE_SCALE} per cent\n")
 foreach(row IN LISTS image_rows)
   if(NOT row MATCHES "^([0-9]+) +([a-z0-9_]+) +([0-9]+) +([0-9]+) +([0-9]+) ")
     message(FATAL_ERROR "images.txt: cannot read the row '${row}'")
@@ -44,10 +51,23 @@ foreach(row IN LISTS image_rows)
     list(APPEND image_pngs ${png})
     string(APPEND images_rc "${id} ${type} \"${png}\"\n")
   endforeach()
+  math(EXPR reference_width "(${frame_width} * ${IMAGE_REFERENCE_SCALE} + 50) / 100 * ${frames}")
+  math(EXPR reference_height "(${height} * ${IMAGE_REFERENCE_SCALE} + 50) / 100")
+  set(reference ${IMAGE_REFERENCE_DIR}/${stem}.png)
+  add_custom_command(OUTPUT ${reference}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${IMAGE_REFERENCE_DIR}
+    COMMAND ${RSVG_CONVERT} --format=png --width=${reference_width} --height=${reference_height}
+            --output=${reference} ${svg}
+    DEPENDS ${svg} VERBATIM)
+  list(APPEND image_reference_pngs ${reference})
+  string(APPEND image_references "${id} ${frames} ${stem}.png\n")
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/images.rc CONTENT "${images_rc}")
+file(GENERATE OUTPUT ${IMAGE_REFERENCE_DIR}/pictures.txt CONTENT "${image_references}")
 
 add_custom_target(program_images DEPENDS ${image_pngs})
+# The uncompressed 150 per cent renderings the tests compare with; not part of Uninstall.exe.
+add_custom_target(picture_references DEPENDS ${image_reference_pngs})
 add_dependencies(Uninstall program_images)
 set_property(SOURCE res/Uninstall.rc APPEND PROPERTY OBJECT_DEPENDS ${image_pngs} ${CMAKE_BINARY_DIR}/res/images.rc)
 
@@ -70,12 +90,15 @@ foreach(size 16 24 32 48 256)
   list(APPEND icon_render_commands COMMAND ${RSVG_CONVERT} --format=png --width=${size} --height=${size}
        --output=${ICON_DIR}/icon_${size}.png ${ICON_SVG})
 endforeach()
+# The 256-pixel picture goes into the icon file as PNG (the smaller ones as bitmaps), so it is recompressed
+# losslessly like the other pictures.
 add_custom_command(OUTPUT ${ICON_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_DIR}
   ${icon_render_commands}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh ${ICON_DIR}/icon_256.png 100
   COMMAND ${ICOTOOL} -c -o ${ICON_FILE} ${ICON_DIR}/icon_16.png ${ICON_DIR}/icon_24.png ${ICON_DIR}/icon_32.png
           ${ICON_DIR}/icon_48.png -r ${ICON_DIR}/icon_256.png
-  DEPENDS ${ICON_SVG} VERBATIM)
+  DEPENDS ${ICON_SVG} ${CMAKE_SOURCE_DIR}/tools/compress-picture.sh VERBATIM)
 add_custom_target(program_icon DEPENDS ${ICON_FILE})
 add_dependencies(Uninstall program_icon)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/icon.rc CONTENT "100 ICON \"${ICON_FILE}\"\n")

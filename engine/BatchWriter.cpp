@@ -1,10 +1,9 @@
 #include "engine/BatchWriter.h"
 
+#include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 
 #include <windows.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -70,12 +69,8 @@ bool BatchWriter::WriteLine(const char* format, const std::wstring& path)
     if (!file_ && !Create()) {
         return false;
     }
-    char line[kMaxLineChars + 1];
-    const int length = std::snprintf(line, sizeof(line), format, ToAnsiPath(path).c_str());
-    if (length < 0) {
-        return false;
-    }
-    const DWORD bytes = static_cast<DWORD>(length > static_cast<int>(kMaxLineChars) ? kMaxLineChars : length);
+    const std::string line = FormatBytes(format, ToAnsiPath(path).c_str());
+    const DWORD bytes = static_cast<DWORD>(line.size() > kMaxLineChars ? kMaxLineChars : line.size());
     DWORD written = 0;
-    return WriteFile(file_.Get(), line, bytes, &written, nullptr) && written == bytes;
+    return WriteFile(file_.Get(), line.data(), bytes, &written, nullptr) && written == bytes;
 }

@@ -12,7 +12,6 @@
 #include <shlwapi.h>
 #include <tlhelp32.h>
 
-#include <exception>
 #include <vector>
 
 namespace {
@@ -47,17 +46,6 @@ void TerminateById(DWORD pid, UINT exitCode)
     UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
     if (process) {
         TerminateProcess(process.Get(), exitCode);
-    }
-}
-
-void GetDebugPrivilegeGuarded(bool logFailure)
-{
-    try {
-        GetDebugPrivilege();
-    } catch (const std::exception&) {
-        if (logFailure) {
-            Log(L"GetDebugPrivilege 异常");
-        }
     }
 }
 
@@ -97,7 +85,7 @@ int KillMultiProcesses(const wchar_t* dir, int* count)
     if (count != nullptr) {
         *count = 0;
     }
-    GetDebugPrivilegeGuarded(true);
+    GetDebugPrivilege();
     std::vector<DWORD> ids;
     if (!EnumerateProcessIds(ids)) {
         Log(L"EnumProcesses fail dwError = %lu", GetLastError());
@@ -138,7 +126,7 @@ int KillProcessByPath(const wchar_t* path)
     if (path == nullptr || wcslen(path) > kMaxPathChars) {
         return 0;
     }
-    GetDebugPrivilegeGuarded(false);
+    GetDebugPrivilege();
     std::vector<DWORD> ids;
     if (!EnumerateProcessIds(ids)) {
         return 0;

@@ -85,9 +85,7 @@ void CUninstaller::ReportProgress(int percent)
         return;
     }
     lastProgress_ = value;
-    wchar_t line[32];
-    swprintf(line, 32, L"nProgress=%d\n", percent);
-    OutputDebugStringW(line);
+    OutputDebugStringW(FormatString(L"nProgress=%d\n", percent).c_str());
     mf_bind_t_1<CUninstaller> call(this, &CUninstaller::NotifyProgress, value);
     RunOnUIThread(&call);
 }

@@ -1,6 +1,5 @@
 #include "net/HttpTaskSlot.h"
 
-#include "base/log/SmartLogger.h"
 #include "net/HttpModule.h"
 
 #include <utility>
@@ -110,9 +109,5 @@ void HandleFinishedBody(const HttpTaskEvent* event, const std::function<void(con
     if (body == nullptr) {
         return;
     }
-    try {
-        handler(body);
-    } catch (...) {
-        Log(L"answer of task %d dropped: it could not be handled", event->taskId);
-    }
+    handler(body);
 }

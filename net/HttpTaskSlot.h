@@ -71,6 +71,5 @@ bool IssueHttpRequest(IHttpTaskCallback* callback, CHttpTaskSlot& slot, const Ht
 bool IsFinalEvent(const HttpTaskEvent* event);
 const char* FinishedBody(const HttpTaskEvent* event);
 
-// Hands the body of a finished event to handler. Runs on the library's thread: an exception (memory
-// running out over a large answer) drops the answer instead of ending the process.
+// Hands the body of a finished event to handler. Runs on the library's thread.
 void HandleFinishedBody(const HttpTaskEvent* event, const std::function<void(const char*)>& handler);

@@ -21,7 +21,7 @@ std::wstring CUninstallReasonPost::BuildReason(const TickedBoxes& ticked)
         if (!reason.empty()) {
             reason += L'|';
         }
-        reason += std::to_wstring(net::kFirstReasonNumber + static_cast<int>(i));
+        reason += FormatString(L"%d", net::kFirstReasonNumber + static_cast<int>(i));
     }
     return reason;
 }

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cwchar>
 #include <optional>
 
@@ -50,9 +49,7 @@ bool StartsWithRandomPrefix(const std::string& id)
 
 std::string TwoHexDigits(unsigned value)
 {
-    char digits[3];
-    std::snprintf(digits, sizeof(digits), "%02x", value & 0xff);
-    return digits;
+    return FormatBytes("%02x", value & 0xff);
 }
 
 unsigned FlagsOf(const Mid2Hardware& hardware)
@@ -133,8 +130,11 @@ bool IsValidMid2(const std::wstring& value)
     if (value.size() != kMid2Chars) {
         return false;
     }
-    unsigned checksum = 0;
-    if (swscanf(value.substr(kMid2IdChars + 2, 2).c_str(), L"%x", &checksum) != 1) {
+    // Read as the C library reads hexadecimal digits (as scanf's "%x" does): white space, sign and "0x" allowed.
+    const std::wstring digits = value.substr(kMid2IdChars + 2, 2);
+    wchar_t* end = nullptr;
+    const unsigned long checksum = wcstoul(digits.c_str(), &end, 16);
+    if (end == digits.c_str()) {
         return false;
     }
     return checksum == Crc8(AnsiOf(value.substr(0, kMid2IdChars + 2)));

@@ -10,7 +10,6 @@
 #include <nb30.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -230,10 +229,7 @@ std::string AddressFromAdapterList(const std::vector<ClassEntry>& classEntries)
 
 std::string FormatHardwareAddress(const unsigned char* bytes)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
-                  bytes[5]);
-    return text;
+    return FormatBytes("%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
 }
 
 std::string ChooseAdapterAddress(const std::vector<AdapterAddress>& candidates)

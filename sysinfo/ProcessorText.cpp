@@ -5,7 +5,6 @@
 
 #include <cpuid.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -52,16 +51,12 @@ std::string BrandText()
 
 std::string ReadMidText()
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%s:%08x", VendorText().c_str(), Cpuid(1).edx);
-    return text;
+    return FormatBytes("%s:%08x", VendorText().c_str(), Cpuid(1).edx);
 }
 
 std::string ReadMid2Text()
 {
-    char head[64];
-    std::snprintf(head, sizeof(head), "%s,%x,", VendorText().c_str(), Cpuid(1).eax);
-    return head + BrandText();
+    return FormatBytes("%s,%x,", VendorText().c_str(), Cpuid(1).eax) + BrandText();
 }
 
 // Reads once under a lock shared by the callers of one text; later calls answer the copy.

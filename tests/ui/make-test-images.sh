@@ -18,3 +18,6 @@ convert -size 18x18 xc:'#8FA3C0' xc:'#C0D0E8' xc:'#607090' +append PNG32:box-clo
 convert -size 5x10 xc:'#FF0000' xc:'#FFFF00' +append PNG32:scaled-100.png
 convert -size 8x15 xc:'#00FF00' xc:'#00FFFF' +append PNG32:scaled-150.png
 convert -size 10x20 xc:'#0000FF' xc:'#FF00FF' +append PNG32:scaled-200.png
+# A three-frame strip carried at 100 and 200 per cent only (frames 5 and 10 wide): red, green, blue at half alpha.
+convert -size 5x10 xc:'#FF0000' xc:'#00FF00' xc:'rgba(0,0,255,0.5)' +append PNG32:shrunk-100.png
+convert -size 10x20 xc:'#FF0000' xc:'#00FF00' xc:'rgba(0,0,255,0.5)' +append PNG32:shrunk-200.png

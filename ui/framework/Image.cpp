@@ -1,7 +1,10 @@
 #include "ui/framework/Image.h"
 
 #include "base/ScopedHandle.h"
+#include "base/StringUtil.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
+#include "ui/framework/StripShrinker.h"
 
 #include <cstring>
 
@@ -101,8 +104,7 @@ CImage::Picture CImage::PictureFor(int scalePercent) const
     }
     auto found = scaled_.find(scalePercent);
     if (found == scaled_.end()) {
-        const std::wstring type = resourceType_ + std::to_wstring(scalePercent);
-        found = scaled_.emplace(scalePercent, DecodeResource(resourceId_, module_, type.c_str())).first;
+        found = scaled_.emplace(scalePercent, LoadPicture(scalePercent)).first;
     }
     Gdiplus::Bitmap* scaled = found->second.get();
     if (scaled == nullptr) {
@@ -110,6 +112,31 @@ CImage::Picture CImage::PictureFor(int scalePercent) const
     }
     return {scaled, static_cast<Gdiplus::REAL>(scaled->GetWidth()) / width_,
             static_cast<Gdiplus::REAL>(scaled->GetHeight()) / height_};
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CImage::LoadPicture(int scalePercent) const
+{
+    std::unique_ptr<Gdiplus::Bitmap> carried = DecodeScale(scalePercent);
+    if (carried) {
+        return carried;
+    }
+    for (int larger : CDpiScale::kPictureScales) {
+        if (larger <= scalePercent) {
+            continue;
+        }
+        std::unique_ptr<Gdiplus::Bitmap> source = DecodeScale(larger);
+        if (source) {
+            const int frameWidth = (GetFrameWidth() * scalePercent + 50) / 100;
+            return ShrinkStrip(*source, GetFrameCount(), frameWidth, (height_ * scalePercent + 50) / 100);
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CImage::DecodeScale(int scalePercent) const
+{
+    const std::wstring type = resourceType_ + FormatString(L"%d", scalePercent);
+    return DecodeResource(resourceId_, module_, type.c_str());
 }
 
 bool CImage::LoadFromFile(const std::wstring& path)

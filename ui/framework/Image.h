@@ -1,6 +1,8 @@
 // A decoded PNG image (from the executable's resources or a file), drawn as a horizontal strip of frames.
 // Its size is that of its 100 per cent picture; a resource image also has larger pictures of itself, drawn
-// at higher display scales, under the resource types <type>150 and <type>200, decoded on first use.
+// at higher display scales, under the resource types <type>150 and <type>200, decoded on first use. A scale
+// not carried is made from the next larger carried picture, each frame shrunk on its own to
+// round(frame width x scale) by round(height x scale) pixels.
 #pragma once
 
 #include <windows.h>
@@ -48,10 +50,13 @@ public:
 
 private:
     void Reset();
+    // The picture at a scale above 100 per cent, carried or made from a larger one; null when neither exists.
+    std::unique_ptr<Gdiplus::Bitmap> LoadPicture(int scalePercent) const;
+    std::unique_ptr<Gdiplus::Bitmap> DecodeScale(int scalePercent) const;
     void TakeBitmap(Gdiplus::Bitmap* bitmap);
 
     std::unique_ptr<Gdiplus::Bitmap> bitmap_;
-    // The larger pictures by scale; null where the resource is missing or does not decode.
+    // The larger pictures by scale; null where no picture of that scale or above is carried or decodes.
     mutable std::map<int, std::unique_ptr<Gdiplus::Bitmap>> scaled_;
     int resourceId_ = 0;
     HMODULE module_ = nullptr;

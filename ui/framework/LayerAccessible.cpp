@@ -1,5 +1,6 @@
 #include "ui/framework/LayerAccessible.h"
 
+#include "base/StringUtil.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/FocusManager.h"
 #include "ui/framework/LayerButtonCtrl.h"
@@ -362,7 +363,7 @@ HRESULT CLayerAccessible::get_accValue(VARIANT child, BSTR* value)
     if (control->GetType() == layer::type::kProgress) {
         auto* bar = static_cast<CLayerProgress*>(AsBase(control));
         const uint64_t range = bar->GetRange() != 0 ? bar->GetRange() : 1;
-        return ReturnString(std::to_wstring(bar->GetPos() * 100 / range) + L"%", value);
+        return ReturnString(FormatString(L"%I64u%%", bar->GetPos() * 100 / range), value);
     }
     return ReturnString(std::wstring(), value);
 }

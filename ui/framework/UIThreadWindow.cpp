@@ -1,6 +1,6 @@
 #include "ui/framework/UIThreadWindow.h"
 
-#include <cstdio>
+#include "base/StringUtil.h"
 
 namespace {
 
@@ -9,7 +9,8 @@ CUIThreadWindow* g_window = nullptr;
 // A class name of its own per instance, as a window library's generated classes have.
 void MakeClassName(const CUIThreadWindow* owner, wchar_t* name, size_t capacity)
 {
-    swprintf(name, capacity, L"UIThreadWindow:%p", static_cast<const void*>(owner));
+    lstrcpynW(name, FormatString(L"UIThreadWindow:%p", static_cast<const void*>(owner)).c_str(),
+              static_cast<int>(capacity));
 }
 
 }  // namespace

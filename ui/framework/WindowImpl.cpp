@@ -1,8 +1,9 @@
 #include "ui/framework/WindowImpl.h"
 
+#include "base/StringUtil.h"
 #include "ui/framework/ResourceIds.h"
 
-#include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -29,7 +30,8 @@ ATOM CWindowImplBase::Register(CWndClassInfo& info)
         return info.atom;
     }
     if (info.name == nullptr) {
-        swprintf(info.autoName, std::size(info.autoName), L"ATL:%p", static_cast<void*>(&info));
+        lstrcpynW(info.autoName, FormatString(L"ATL:%p", static_cast<void*>(&info)).c_str(),
+                  static_cast<int>(std::size(info.autoName)));
     }
     WNDCLASSEXW wc = {sizeof(wc)};
     if (info.superClass != nullptr) {

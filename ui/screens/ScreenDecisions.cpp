@@ -3,11 +3,39 @@
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 
-#include <cstdio>
+#include <cwchar>
+#include <cwctype>
 
 namespace screens {
 
 namespace {
+
+// Reads "<year>-<month>-<day> <hour>:<minute>:<second>" as the C library's scanf pattern "%d-%d-%d %d:%d:%d"
+// does: each number may have leading white space and a sign, the blank stands for any white space or none.
+// False unless all six numbers are there.
+bool ReadDateTime(const wchar_t* text, int (&fields)[6])
+{
+    static constexpr wchar_t kSeparators[] = L"-- ::";
+    for (int i = 0; i < 6; ++i) {
+        wchar_t* end = nullptr;
+        fields[i] = static_cast<int>(wcstol(text, &end, 10));
+        if (end == text) {
+            return false;
+        }
+        text = end;
+        if (i == 5) {
+            break;
+        }
+        if (kSeparators[i] == L' ') {
+            while (iswspace(*text)) {
+                ++text;
+            }
+        } else if (*text++ != kSeparators[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
 long long DaysFromCivil(int year, int month, int day)
@@ -30,11 +58,13 @@ std::wstring FormatDateTime(const SYSTEMTIME& time)
 
 int DaysInstalled(const std::wstring& installDate, const SYSTEMTIME& today)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (installDate.empty() || swscanf(installDate.c_str(), L"%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
-                                       &minute, &second) != 6) {
+    int fields[6] = {};
+    if (installDate.empty() || !ReadDateTime(installDate.c_str(), fields)) {
         return 0;
     }
+    const int year = fields[0];
+    const int month = fields[1];
+    const int day = fields[2];
     if (month < 1 || month > 12) {
         return 0;
     }
