@@ -14,6 +14,7 @@
 #include "startup/CommandParser.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
+#include "trust/VerifiedFile.h"
 
 #include <windows.h>
 
@@ -70,9 +71,10 @@ bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDi
     return CopyInto(PathJoin(installDir, product::kArchiveLibrary), PathJoin(workDir, product::kWorkArchiveLibrary));
 }
 
-// The only report of start-up that waits for the network, on its report thread for at most
-// kLaunchReportWaitMs; a machine that counts itself offline does not send it at all.
-void ReportLaunchOrigin()
+// The only report of start-up that waits for the network: sent on its report thread, which the first launch
+// waits for (WaitForLaunchReport) before it starts the copy; a machine that counts itself offline does not
+// send it at all.
+void StartLaunchReport()
 {
     const std::wstring parentPath = GetParentProcessPath();
     Log(L"parent process path= %s", parentPath.c_str());
@@ -83,9 +85,13 @@ void ReportLaunchOrigin()
                                      : std::wstring();
     const std::wstring extra = FormatString(L"&ex1=%s&ex2=%s", PercentEncode(ParentNameFromPath(parentPath)).c_str(),
                                             PercentEncode(versionText).c_str());
-    CStatistic& statistic = *CStatistic::Instance();
-    statistic.Report(L"uninstall_from", extra.c_str(), false);
-    if (!statistic.WaitForPendingReports(kLaunchReportWaitMs)) {
+    CStatistic::Instance()->Report(L"uninstall_from", extra.c_str(), false);
+}
+
+// Waits at most kLaunchReportWaitMs for the report StartLaunchReport sent.
+void WaitForLaunchReport()
+{
+    if (!CStatistic::Instance()->WaitForPendingReports(kLaunchReportWaitMs)) {
         Log(L"uninstall_from not sent within %u ms, going on", static_cast<unsigned>(kLaunchReportWaitMs));
     }
 }
@@ -151,12 +157,20 @@ int PrepareAndRelaunch(const wchar_t* tail)
     if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(*installDir, workDir)) {
         return 0;
     }
-    ReportLaunchOrigin();
+    // The report's round trip runs alongside the copy's signature check, which is what takes longest here.
+    StartLaunchReport();
     CopySysCore(*installDir, workDir);
 
+    const std::wstring copy = PathJoin(workDir, product::kUninstallerName);
+    // The checked copy stays open against changes until its process has been started.
+    CVerifiedFile checked;
+    const bool signedCopy = checked.OpenMakerSigned(copy);
+    WaitForLaunchReport();
+    if (!signedCopy) {
+        return 0;
+    }
     const bool silent = CCommandParser::Instance()->IsSilent();
     const std::wstring commandLine =
         BuildCopyCommandLine(tail != nullptr ? tail : L"", silent, silent ? MakeCallToken() : std::wstring());
-    const std::wstring copy = PathJoin(workDir, product::kUninstallerName);
-    return RunProgram(copy.c_str(), commandLine.c_str(), SW_SHOWNORMAL, true, false, nullptr, 0) ? 1 : 0;
+    return RunProgram(copy.c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0) ? 1 : 0;
 }

@@ -131,6 +131,12 @@ bool RunsFromWorkDir()
 // Steps 10 to 18 of the copy; true when the closing steps are due.
 bool RunCopy(HINSTANCE instance)
 {
+    const CCommandParser& parser = *CCommandParser::Instance();
+    if (!parser.HasSwitch(switches::kReRegister)) {
+        // Hashing the program's own file and the archive library is the longest work before the first
+        // window: it runs on threads of its own until the pre-initialisation check needs the results.
+        UninstallTask().StartPreInitChecks();
+    }
     const std::optional<std::wstring> installDir = UsableInstallDir();
     if (!installDir) {
         CMessageBox::Show(kCorruptedText, msgbox::kOk);
@@ -140,7 +146,6 @@ bool RunCopy(HINSTANCE instance)
     CStatistic::Instance()->SetMainExePath(PathJoin(*installDir, product::kDefaultMainExe));
     SetCurrentDirectoryW(GetModuleDirectory().c_str());
 
-    const CCommandParser& parser = *CCommandParser::Instance();
     if (parser.HasSwitch(switches::kReRegister)) {
         RunReRegistration();
         return true;
