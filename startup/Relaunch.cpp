@@ -53,7 +53,7 @@ bool CopyInto(const std::wstring& from, const std::wstring& to)
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
-// R5 to R8: the uninstaller (or its legacy name), the identity file and the two libraries.
+// The uninstaller (or its legacy name), the identity file and the two libraries.
 bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDir)
 {
     std::wstring uninstaller = PathJoin(installDir, product::kUninstallerName);
@@ -96,12 +96,24 @@ void WaitForLaunchReport()
     }
 }
 
-// R12: the optional system-core library under "Utils"; a failure is ignored.
+// The optional system-core library under "Utils"; a failure is ignored.
 void CopySysCore(const std::wstring& installDir, const std::wstring& workDir)
 {
     const std::wstring utils = PathJoin(workDir, product::kWorkUtilsDir);
     CreateDirectoryTree(utils);
     CopyInto(PathJoin(installDir, product::kSysCoreLibrary), PathJoin(workDir, product::kSysCoreLibrary));
+}
+
+// A fresh work directory with the uninstaller, its libraries and the identity file; the path of the
+// uninstaller there, or nothing when the directory or a needed file could not be made.
+std::optional<std::wstring> PrepareWorkDirectory(const std::wstring& installDir)
+{
+    const std::wstring workDir = ChooseFreshTempPath(GetTempDirectory(kTempDirChars));
+    if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(installDir, workDir)) {
+        return std::nullopt;
+    }
+    CopySysCore(installDir, workDir);
+    return PathJoin(workDir, product::kUninstallerName);
 }
 
 // Whether the copy, parsing line, finds "/READYUNINSTALL" and, when silent, exactly this call token.
@@ -153,18 +165,12 @@ int PrepareAndRelaunch(const wchar_t* tail)
     if (!installDir) {
         return 0;
     }
-    const std::wstring workDir = ChooseFreshTempPath(GetTempDirectory(kTempDirChars));
-    if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(*installDir, workDir)) {
-        return 0;
-    }
-    // The report's round trip runs alongside the copy's signature check, which is what takes longest here.
+    // The report's round trip runs alongside the copying and the copy's signature check.
     StartLaunchReport();
-    CopySysCore(*installDir, workDir);
-
-    const std::wstring copy = PathJoin(workDir, product::kUninstallerName);
+    const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir);
     // The checked copy stays open against changes until its process has been started.
     CVerifiedFile checked;
-    const bool signedCopy = checked.OpenMakerSigned(copy);
+    const bool signedCopy = copy && checked.OpenMakerSigned(*copy);
     WaitForLaunchReport();
     if (!signedCopy) {
         return 0;
@@ -172,5 +178,5 @@ int PrepareAndRelaunch(const wchar_t* tail)
     const bool silent = CCommandParser::Instance()->IsSilent();
     const std::wstring commandLine =
         BuildCopyCommandLine(tail != nullptr ? tail : L"", silent, silent ? MakeCallToken() : std::wstring());
-    return RunProgram(copy.c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0) ? 1 : 0;
+    return RunProgram(copy->c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0) ? 1 : 0;
 }

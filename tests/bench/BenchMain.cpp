@@ -8,13 +8,10 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/UninstallTask.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/ResInitializer.h"
-#include "ui/framework/UIFont.h"
+#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/UIThreadWindow.h"
 
 #include <windows.h>
-#include <commctrl.h>
-#include <gdiplus.h>
 
 #include <cstdio>
 #include <cstring>
@@ -77,13 +74,7 @@ int main(int argc, char** argv)
 {
     const bool firstFrameOnly = argc > 1 && std::strcmp(argv[1], "first-frame") == 0;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    CUIFont::Instance()->Select();
-    ResInitializer::Instance().Initialize();
+    CUiEnvironment::Instance().Ensure();
     Logger().SetPath(wintest::LogPath());
     if (!enginetest::LoadShippedConfig(UninstallTask().SetupConfig()) || !CreateUIThreadWindow()) {
         std::fprintf(stderr, "cannot load the shipped configuration\n");
@@ -93,8 +84,7 @@ int main(int argc, char** argv)
     DestroyUIThreadWindow();
     const bool shown = FirstFramePart();
     std::fflush(stdout);
-    ResInitializer::Instance().Uninitialize();
-    Gdiplus::GdiplusShutdown(token);
+    CUiEnvironment::Instance().Shutdown();
     CoUninitialize();
     return removed && shown ? 0 : 1;
 }
