@@ -57,10 +57,15 @@ bool RemovalPart()
 
 bool FirstFramePart()
 {
-    const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns);
+    wchar_t earlier[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"UNINST_BENCH_EARLIER", earlier, MAX_PATH);
+    const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns, earlier);
     std::printf("start to the first window on screen (%d runs each, alternating)\n", kRuns);
     PrintRuns("bare program and its copy", times.floor, 0.0, 0.0);
     PrintRuns("installed Uninstall.exe", times.uninstaller, bench::Median(times.floor), 1.5);
+    if (!times.earlier.empty()) {
+        PrintRuns("the earlier Uninstall.exe", times.earlier, bench::Median(times.floor), 0.0);
+    }
     if (!times.allShown) {
         std::printf("  a run showed no window\n");
     }
