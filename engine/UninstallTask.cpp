@@ -29,15 +29,21 @@ void CUninstallTask::StartPreInitChecks()
     archiveCheck_.Start(PathJoin(GetModuleDirectory(), product::kWorkArchiveLibrary));
 }
 
-// The dispatch window is created while the archive library's check still runs.
+// The dispatch window is created while the archive library's check still runs. Neither file stays held
+// afterwards: the running program and the loaded library are mapped, and the work directory's removal
+// moves them aside at the end.
 int CUninstallTask::PreInitCheck()
 {
     StartPreInitChecks();
-    if (!ownCheck_.Wait()) {
+    const bool ownSigned = ownCheck_.Wait();
+    ownCheck_.Release();
+    if (!ownSigned) {
         return 2;
     }
     CreateUIThreadWindow();
-    return Load7z(archiveCheck_) ? 0 : 3;
+    const bool archiveLoaded = Load7z(archiveCheck_);
+    archiveCheck_.Release();
+    return archiveLoaded ? 0 : 3;
 }
 
 bool CUninstallTask::InitConfig(HINSTANCE instance, int resourceId, const wchar_t* resourceType,

@@ -6,7 +6,7 @@
 
 // Shared by the object and its thread, so that a check the object stopped waiting for can still finish.
 struct CBackgroundCheck::State {
-    CVerifiedFile file;
+    std::unique_ptr<CVerifiedFile> file = std::make_unique<CVerifiedFile>();
     bool opened = false;
     // Written by the thread before it ends; read only after the thread has ended.
     bool accepted = false;
@@ -38,11 +38,11 @@ void CBackgroundCheck::Start(const std::wstring& path)
     }
     path_ = path;
     state_ = std::make_shared<State>();
-    state_->opened = state_->file.Open(path);
+    state_->opened = state_->file->Open(path);
     if (!state_->opened) {
         return;
     }
-    auto* start = new (std::nothrow) ThreadStart{state_, &state_->file, &state_->accepted};
+    auto* start = new (std::nothrow) ThreadStart{state_, state_->file.get(), &state_->accepted};
     if (start != nullptr) {
         state_->thread.Reset(CreateThread(nullptr, 0, &CBackgroundCheck::Run, start, 0, nullptr));
         if (state_->thread) {
@@ -50,7 +50,7 @@ void CBackgroundCheck::Start(const std::wstring& path)
         }
         delete start;
     }
-    state_->accepted = state_->file.IsMakerSigned();
+    state_->accepted = state_->file->IsMakerSigned();
 }
 
 bool CBackgroundCheck::Wait()
@@ -63,4 +63,11 @@ bool CBackgroundCheck::Wait()
         return false;
     }
     return state_->accepted;
+}
+
+void CBackgroundCheck::Release()
+{
+    if (state_ != nullptr && (!state_->thread || WaitForSingleObject(state_->thread.Get(), 0) == WAIT_OBJECT_0)) {
+        state_->file.reset();
+    }
 }

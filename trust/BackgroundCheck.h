@@ -1,7 +1,7 @@
 // A maker-signature check of one product file on a thread of its own, so that hashing a large file runs
 // alongside other start-up work. The file is opened before the thread starts and stays open, denying
-// writes and deletion, as long as the object lives: a file loaded after Wait accepted it is the file
-// that was checked.
+// writes and deletion, until Release or the end of the object: a file loaded after Wait accepted it
+// and before Release is the file that was checked.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +26,9 @@ public:
     // Waits at most kWaitLimitMs for the check; true when it finished and accepted the file. False when
     // the check was never started.
     bool Wait();
+    // Lets the file go once it has been loaded, so that it can be moved aside or deleted like any loaded
+    // library; a check still running keeps it until it ends.
+    void Release();
 
 private:
     struct State;

@@ -1,5 +1,5 @@
 // A signature check run on a thread of its own: it answers as the check on the calling thread does, and
-// the checked file cannot be swapped from the start of the check until the object goes away.
+// the checked file cannot be swapped from the start of the check until it is released.
 #include "trust/BackgroundCheck.h"
 
 #include "base/PathUtil.h"
@@ -32,7 +32,7 @@ TEST(BackgroundCheckTest, AcceptsOnlyTheMakersSignature)
     EXPECT_FALSE(never.Wait());
 }
 
-TEST(BackgroundCheckTest, HoldsTheFileFromItsStartUntilItGoesAway)
+TEST(BackgroundCheckTest, HoldsTheFileFromItsStartUntilReleased)
 {
     const std::wstring dir = wintest::MakeScratchDir(L"background-check");
     const std::wstring path = PathJoin(dir, L"7z.dll");
@@ -53,8 +53,12 @@ TEST(BackgroundCheckTest, HoldsTheFileFromItsStartUntilItGoesAway)
         EXPECT_FALSE(canWrite());
         UniqueModule loaded(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         EXPECT_TRUE(loaded);
+        // Let go once loaded: the file is the loaded library's business now, and the answer stays.
+        check.Release();
+        EXPECT_TRUE(check.Wait());
+        loaded.Reset();
+        EXPECT_TRUE(canWrite());
     }
-    EXPECT_TRUE(canWrite());
     wintest::RemoveTree(dir);
 }
 

@@ -12,7 +12,6 @@ public:
 
     // Sets everything up on the first call; later calls do nothing. Called on the UI thread.
     void Ensure();
-    bool IsReady() const { return ready_; }
     // Frees the registered fonts and pictures and shuts GDI+ down, when Ensure set them up.
     void Shutdown();
 
