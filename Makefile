@@ -26,7 +26,8 @@ test: build
 # tests' private network with the local test service answering.
 bench: build
 	unshare -n tests/harness/private-net tests/service/with-service 18080 $(BUILD_DIR)/bench-journal.jsonl \
-	  env UNINST_BIN_DIR=$(BUILD_DIR)/bin tests/harness/wine-run $(BUILD_DIR)/bin/uninst_bench.exe $(BENCH_PART)
+	  env UNINST_BIN_DIR=$(BUILD_DIR)/bin UNINST_BENCH_EARLIER=$(BENCH_EARLIER) \
+	  tests/harness/wine-run $(BUILD_DIR)/bin/uninst_bench.exe $(BENCH_PART)
 
 # SILENT=1: the silent uninstall from an authorised caller instead of the screens.
 demo: build

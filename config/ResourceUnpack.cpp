@@ -46,6 +46,17 @@ int ExtractWith(archive::IInArchive* handler, const std::wstring& archivePath, c
     return result == S_OK ? 0 : -1;
 }
 
+// Loads the library at path when its check accepted it; the caller holds the checked file open meanwhile.
+bool LoadCheckedArchiveLibrary(const std::wstring& path, bool accepted)
+{
+    if (!accepted) {
+        Log(L"file[%s] check sign fail.", path.c_str());
+        return false;
+    }
+    g_archiveLibrary = LoadLibraryExW(path.c_str(), nullptr, 0);
+    return g_archiveLibrary != nullptr;
+}
+
 }  // namespace
 
 bool Load7z(const std::wstring& path)
@@ -54,12 +65,15 @@ bool Load7z(const std::wstring& path)
         return true;
     }
     CVerifiedFile checked;
-    if (!checked.OpenMakerSigned(path)) {
-        Log(L"file[%s] check sign fail.", path.c_str());
-        return false;
+    return LoadCheckedArchiveLibrary(path, checked.OpenMakerSigned(path));
+}
+
+bool Load7z(CBackgroundCheck& check)
+{
+    if (g_archiveLibrary != nullptr) {
+        return true;
     }
-    g_archiveLibrary = LoadLibraryExW(path.c_str(), nullptr, 0);
-    return g_archiveLibrary != nullptr;
+    return LoadCheckedArchiveLibrary(check.Path(), check.Wait());
 }
 
 int Extract7z(const std::wstring& archivePath, const std::wstring& targetDir, archive::IProgress* listener)

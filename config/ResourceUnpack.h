@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/ArchiveInterfaces.h"
+#include "trust/BackgroundCheck.h"
 
 #include <windows.h>
 
@@ -11,6 +12,9 @@
 // A library without the maker's signature is refused (logged); a signed one is held open against
 // changes until it is loaded. The library stays loaded until the process ends.
 bool Load7z(const std::wstring& path);
+// The same for the library whose check was started: waits for the check, which may have run
+// alongside other work, and loads the file while the check still holds it.
+bool Load7z(CBackgroundCheck& check);
 
 // Extracts every item of a 7z archive below targetDir (created when missing); 0 on success, -1 on failure.
 int Extract7z(const std::wstring& archivePath, const std::wstring& targetDir, archive::IProgress* listener);

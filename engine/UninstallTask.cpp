@@ -6,7 +6,6 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ResourceUnpack.h"
-#include "trust/SignatureCheck.h"
 #include "ui/framework/UIThreadWindow.h"
 
 namespace {
@@ -24,13 +23,27 @@ std::wstring GameCenterValue(const wchar_t* name)
 
 }  // namespace
 
+void CUninstallTask::StartPreInitChecks()
+{
+    ownCheck_.Start(GetModulePath());
+    archiveCheck_.Start(PathJoin(GetModuleDirectory(), product::kWorkArchiveLibrary));
+}
+
+// The dispatch window is created while the archive library's check still runs. Neither file stays held
+// afterwards: the running program and the loaded library are mapped, and the work directory's removal
+// moves them aside at the end.
 int CUninstallTask::PreInitCheck()
 {
-    if (!VerifyMakerSignature(GetModulePath().c_str())) {
+    StartPreInitChecks();
+    const bool ownSigned = ownCheck_.Wait();
+    ownCheck_.Release();
+    if (!ownSigned) {
         return 2;
     }
     CreateUIThreadWindow();
-    return Load7z(PathJoin(GetModuleDirectory(), product::kWorkArchiveLibrary)) ? 0 : 3;
+    const bool archiveLoaded = Load7z(archiveCheck_);
+    archiveCheck_.Release();
+    return archiveLoaded ? 0 : 3;
 }
 
 bool CUninstallTask::InitConfig(HINSTANCE instance, int resourceId, const wchar_t* resourceType,

@@ -5,6 +5,7 @@
 #include "config/SetupConfig.h"
 #include "engine/UninstallCallback.h"
 #include "engine/Uninstaller.h"
+#include "trust/BackgroundCheck.h"
 
 #include <windows.h>
 
@@ -50,11 +51,18 @@ public:
     bool CanUninstall() override { return true; }
     void Reserved() override {}
 
+    // Starts the signature checks PreInitCheck needs (the program's own file and the archive library) on
+    // threads of their own, so that they run alongside the rest of start-up; PreInitCheck starts what
+    // was not started and waits for the results.
+    void StartPreInitChecks();
+
     // The parsed setup configuration.
     CSetupConfig& SetupConfig() { return setupConfig_; }
     CUninstaller& Uninstaller() { return uninstaller_; }
 
 private:
+    CBackgroundCheck ownCheck_;
+    CBackgroundCheck archiveCheck_;
     CSetupConfig setupConfig_;
     CUninstaller uninstaller_;
 };

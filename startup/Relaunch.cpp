@@ -14,6 +14,7 @@
 #include "startup/CommandParser.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
+#include "trust/VerifiedFile.h"
 
 #include <windows.h>
 
@@ -52,7 +53,7 @@ bool CopyInto(const std::wstring& from, const std::wstring& to)
     return CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
-// R5 to R8: the uninstaller (or its legacy name), the identity file and the two libraries.
+// The uninstaller (or its legacy name), the identity file and the two libraries.
 bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDir)
 {
     std::wstring uninstaller = PathJoin(installDir, product::kUninstallerName);
@@ -70,9 +71,10 @@ bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDi
     return CopyInto(PathJoin(installDir, product::kArchiveLibrary), PathJoin(workDir, product::kWorkArchiveLibrary));
 }
 
-// The only report of start-up that waits for the network, on its report thread for at most
-// kLaunchReportWaitMs; a machine that counts itself offline does not send it at all.
-void ReportLaunchOrigin()
+// The only report of start-up that waits for the network: sent on its report thread, which the first launch
+// waits for (WaitForLaunchReport) before it starts the copy; a machine that counts itself offline does not
+// send it at all.
+void StartLaunchReport()
 {
     const std::wstring parentPath = GetParentProcessPath();
     Log(L"parent process path= %s", parentPath.c_str());
@@ -83,19 +85,35 @@ void ReportLaunchOrigin()
                                      : std::wstring();
     const std::wstring extra = FormatString(L"&ex1=%s&ex2=%s", PercentEncode(ParentNameFromPath(parentPath)).c_str(),
                                             PercentEncode(versionText).c_str());
-    CStatistic& statistic = *CStatistic::Instance();
-    statistic.Report(L"uninstall_from", extra.c_str(), false);
-    if (!statistic.WaitForPendingReports(kLaunchReportWaitMs)) {
+    CStatistic::Instance()->Report(L"uninstall_from", extra.c_str(), false);
+}
+
+// Waits at most kLaunchReportWaitMs for the report StartLaunchReport sent.
+void WaitForLaunchReport()
+{
+    if (!CStatistic::Instance()->WaitForPendingReports(kLaunchReportWaitMs)) {
         Log(L"uninstall_from not sent within %u ms, going on", static_cast<unsigned>(kLaunchReportWaitMs));
     }
 }
 
-// R12: the optional system-core library under "Utils"; a failure is ignored.
+// The optional system-core library under "Utils"; a failure is ignored.
 void CopySysCore(const std::wstring& installDir, const std::wstring& workDir)
 {
     const std::wstring utils = PathJoin(workDir, product::kWorkUtilsDir);
     CreateDirectoryTree(utils);
     CopyInto(PathJoin(installDir, product::kSysCoreLibrary), PathJoin(workDir, product::kSysCoreLibrary));
+}
+
+// A fresh work directory with the uninstaller, its libraries and the identity file; the path of the
+// uninstaller there, or nothing when the directory or a needed file could not be made.
+std::optional<std::wstring> PrepareWorkDirectory(const std::wstring& installDir)
+{
+    const std::wstring workDir = ChooseFreshTempPath(GetTempDirectory(kTempDirChars));
+    if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(installDir, workDir)) {
+        return std::nullopt;
+    }
+    CopySysCore(installDir, workDir);
+    return PathJoin(workDir, product::kUninstallerName);
 }
 
 // Whether the copy, parsing line, finds "/READYUNINSTALL" and, when silent, exactly this call token.
@@ -147,16 +165,18 @@ int PrepareAndRelaunch(const wchar_t* tail)
     if (!installDir) {
         return 0;
     }
-    const std::wstring workDir = ChooseFreshTempPath(GetTempDirectory(kTempDirChars));
-    if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(*installDir, workDir)) {
+    // The report's round trip runs alongside the copying and the copy's signature check.
+    StartLaunchReport();
+    const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir);
+    // The checked copy stays open against changes until its process has been started.
+    CVerifiedFile checked;
+    const bool signedCopy = copy && checked.OpenMakerSigned(*copy);
+    WaitForLaunchReport();
+    if (!signedCopy) {
         return 0;
     }
-    ReportLaunchOrigin();
-    CopySysCore(*installDir, workDir);
-
     const bool silent = CCommandParser::Instance()->IsSilent();
     const std::wstring commandLine =
         BuildCopyCommandLine(tail != nullptr ? tail : L"", silent, silent ? MakeCallToken() : std::wstring());
-    const std::wstring copy = PathJoin(workDir, product::kUninstallerName);
-    return RunProgram(copy.c_str(), commandLine.c_str(), SW_SHOWNORMAL, true, false, nullptr, 0) ? 1 : 0;
+    return RunProgram(copy->c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 
+#include "base/ComApartment.h"
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/WebAddress.h"
@@ -20,13 +21,9 @@
 #include "startup/WorkDirectory.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/MessageBox.h"
-#include "ui/framework/ResInitializer.h"
-#include "ui/framework/UIFont.h"
+#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/WindowModule.h"
 #include "ui/screens/MainLoop.h"
-
-#include <commctrl.h>
-#include <gdiplus.h>
 
 #include <clocale>
 #include <optional>
@@ -80,6 +77,8 @@ void RunCorruptionPrompt()
         return;
     }
     const std::wstring address = std::wstring(L"http://") + UNINST_DOWNLOAD_HOST + kInstallerDownloadPath;
+    // The desktop shell is reached through COM, which a first launch has not set up otherwise.
+    const ComApartment apartment;
     if (!OpenWebAddress(address)) {
         Log(L"download address refused: %s", address.c_str());
     }
@@ -128,7 +127,18 @@ bool RunsFromWorkDir()
     return true;
 }
 
-// Steps 10 to 18 of the copy; true when the closing steps are due.
+// Hashing the program's own file and the archive library is the longest work before the first window:
+// it runs on threads of its own until the pre-initialisation check needs the results. A re-registration
+// needs neither.
+void StartCopyChecks()
+{
+    if (!CCommandParser::Instance()->HasSwitch(switches::kReRegister)) {
+        UninstallTask().StartPreInitChecks();
+    }
+}
+
+// The copy's work from the installation directory to the end of its screens; true when the closing
+// steps are due.
 bool RunCopy(HINSTANCE instance)
 {
     const std::optional<std::wstring> installDir = UsableInstallDir();
@@ -171,13 +181,14 @@ bool RunCopy(HINSTANCE instance)
     return true;
 }
 
-void TearDown(ULONG_PTR gdiplusToken)
+void TearDown(bool withCom)
 {
     InstanceMutex().ReleaseAll();
-    ResInitializer::Instance().Uninitialize();
+    CUiEnvironment::Instance().Shutdown();
     WindowModule().Term();
-    CoUninitialize();
-    Gdiplus::GdiplusShutdown(gdiplusToken);
+    if (withCom) {
+        CoUninitialize();
+    }
 }
 
 }  // namespace
@@ -186,9 +197,6 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
 {
     // The manifest asks for per-monitor DPI awareness; this covers a system that did not read it.
     CDpiScale::EnableProcessAwareness();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     _wsetlocale(LC_ALL, L"chs");
     WindowModule().Init(instance);
 
@@ -201,13 +209,11 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
         return 0;
     }
 
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-    CUIFont::Instance()->Select();
-    ResInitializer::Instance().Initialize();
+    // The common controls, GDI+, fonts and pictures are set up by the first screen or message box
+    // (CUiEnvironment): a first launch that shows nothing never loads them.
     CMessageBox::SetSilent(parser.IsSilent());
 
+    bool withCom = false;
     if (!InstanceMutex().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
         CMessageBox::Show(kAlreadyRunningText, msgbox::kOk);
@@ -216,10 +222,16 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
         if (PrepareAndRelaunch(tail) == 0) {
             RunCorruptionPrompt();
         }
-    } else if (RunCopy(instance)) {
-        RunClosingSteps();
+    } else {
+        // Only the copy needs COM on this thread (the configuration's XML, shell links, the screens). Its
+        // set-up runs while the copy's signature checks hash their files.
+        StartCopyChecks();
+        withCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        if (RunCopy(instance)) {
+            RunClosingSteps();
+        }
     }
 
-    TearDown(gdiplusToken);
+    TearDown(withCom);
     return 0;
 }

@@ -8,13 +8,10 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/UninstallTask.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/ResInitializer.h"
-#include "ui/framework/UIFont.h"
+#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/UIThreadWindow.h"
 
 #include <windows.h>
-#include <commctrl.h>
-#include <gdiplus.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,10 +57,15 @@ bool RemovalPart()
 
 bool FirstFramePart()
 {
-    const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns);
+    wchar_t earlier[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"UNINST_BENCH_EARLIER", earlier, MAX_PATH);
+    const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns, earlier);
     std::printf("start to the first window on screen (%d runs each, alternating)\n", kRuns);
     PrintRuns("bare program and its copy", times.floor, 0.0, 0.0);
     PrintRuns("installed Uninstall.exe", times.uninstaller, bench::Median(times.floor), 1.5);
+    if (!times.earlier.empty()) {
+        PrintRuns("the earlier Uninstall.exe", times.earlier, bench::Median(times.floor), 0.0);
+    }
     if (!times.allShown) {
         std::printf("  a run showed no window\n");
     }
@@ -77,13 +79,7 @@ int main(int argc, char** argv)
 {
     const bool firstFrameOnly = argc > 1 && std::strcmp(argv[1], "first-frame") == 0;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    CUIFont::Instance()->Select();
-    ResInitializer::Instance().Initialize();
+    CUiEnvironment::Instance().Ensure();
     Logger().SetPath(wintest::LogPath());
     if (!enginetest::LoadShippedConfig(UninstallTask().SetupConfig()) || !CreateUIThreadWindow()) {
         std::fprintf(stderr, "cannot load the shipped configuration\n");
@@ -93,8 +89,7 @@ int main(int argc, char** argv)
     DestroyUIThreadWindow();
     const bool shown = FirstFramePart();
     std::fflush(stdout);
-    ResInitializer::Instance().Uninitialize();
-    Gdiplus::GdiplusShutdown(token);
+    CUiEnvironment::Instance().Shutdown();
     CoUninitialize();
     return removed && shown ? 0 : 1;
 }

@@ -98,17 +98,32 @@ double TimeToWindow(const std::wstring& commandLine)
     return seconds;
 }
 
+// A Linux path as Wine's Z: drive shows it; a Windows path as it is.
+std::wstring WindowsPath(std::wstring path)
+{
+    if (path.empty() || path[0] != L'/') {
+        return path;
+    }
+    for (wchar_t& c : path) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    return L"Z:" + path;
+}
+
 }  // namespace
 
-FirstFrameTimes RunFirstFrameBench(int runs)
+FirstFrameTimes RunFirstFrameBench(int runs, const std::wstring& earlierUninstaller)
 {
     FirstFrameTimes times;
     if (!Install()) {
         times.allShown = false;
         return times;
     }
-    const std::wstring uninstaller = L"\"" + PathJoin(kInstallDir, product::kUninstallerName) + L"\"";
+    const std::wstring installed = PathJoin(kInstallDir, product::kUninstallerName);
+    const std::wstring uninstaller = L"\"" + installed + L"\"";
     const std::wstring floor = L"\"" + wintest::BinFile(L"first_frame_floor.exe") + L"\"";
+    const std::wstring built = wintest::BinFile(L"Uninstall.exe");
+    const std::wstring earlier = WindowsPath(earlierUninstaller);
     // One unmeasured start of each first, so that neither run pays for the first load of the system's DLLs.
     TimeToWindow(floor);
     TimeToWindow(uninstaller);
@@ -116,6 +131,13 @@ FirstFrameTimes RunFirstFrameBench(int runs)
         times.floor.push_back(TimeToWindow(floor));
         times.uninstaller.push_back(TimeToWindow(uninstaller));
         times.allShown = times.allShown && times.floor.back() > 0 && times.uninstaller.back() > 0;
+        if (earlier.empty()) {
+            continue;
+        }
+        const bool swapped = CopyFileW(earlier.c_str(), installed.c_str(), FALSE) != FALSE;
+        times.earlier.push_back(swapped ? TimeToWindow(uninstaller) : -1.0);
+        const bool restored = CopyFileW(built.c_str(), installed.c_str(), FALSE) != FALSE;
+        times.allShown = times.allShown && times.earlier.back() > 0 && restored;
     }
     return times;
 }

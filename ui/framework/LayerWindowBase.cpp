@@ -5,6 +5,7 @@
 #include "ui/framework/LayerAccessible.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/MemoryDC.h"
+#include "ui/framework/UiEnvironment.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ CLayerWindowBase::~CLayerWindowBase()
 
 HWND CLayerWindowBase::CreateScreen()
 {
+    CUiEnvironment::Instance().Ensure();
     return Create(nullptr, nullptr, nullptr, traits_.style, traits_.exStyle);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/framework/LayerLabelCtrl.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceRegistry.h"
+#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/WindowImpl.h"
 
 namespace {
@@ -58,6 +59,7 @@ int CMessageBox::Show(const wchar_t* text, int type)
     if (g_silent) {
         return msgbox::kNoAnswer;
     }
+    CUiEnvironment::Instance().Ensure();
     CMessageBox box(text, type);
     return box.Run();
 }
