@@ -4,7 +4,8 @@
 // Built with DEMO_INTERFACE_HOOK it is the run_list form instead: "Uninst" (parameter, buffer,
 // capacity) writes "done:<parameter>" and returns the number after "ret=" in the parameter, else 0.
 // Either form, given an argument that holds "--hang", records the call and then never returns, as a
-// hook that hangs does.
+// hook that hangs does. While a test holds the hooks (see kDemoHookHoldEvent) a call waits for its
+// release.
 #include "demo/DemoJournal.h"
 
 #include <windows.h>
@@ -16,9 +17,20 @@ namespace {
 
 HMODULE g_module = nullptr;
 
+void WaitWhileHeld()
+{
+    HANDLE hold = OpenEventW(SYNCHRONIZE, FALSE, kDemoHookHoldEvent);
+    if (hold == nullptr) {
+        return;
+    }
+    WaitForSingleObject(hold, kDemoHookHoldMs);
+    CloseHandle(hold);
+}
+
 void Record(const wchar_t* entry, const std::wstring& argument)
 {
     AppendJournal(ModuleFileName(g_module), entry, argument);
+    WaitWhileHeld();
     if (argument.find(L"--hang") != std::wstring::npos) {
         Sleep(INFINITE);
     }

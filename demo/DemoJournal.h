@@ -14,6 +14,12 @@
 
 #include <string>
 
+// While an event of this name exists and is not set, every demo hook call waits for it (at most
+// kDemoHookHoldMs) after recording itself: a test holds the uninstall in its hook phase this way, to act
+// on the screens of a run that is certainly still going.
+constexpr wchar_t kDemoHookHoldEvent[] = L"KelvoDemoHookHold";
+constexpr DWORD kDemoHookHoldMs = 30000;
+
 // The journal file's path as described above.
 std::wstring DemoJournalPath();
 

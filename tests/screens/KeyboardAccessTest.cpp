@@ -226,16 +226,17 @@ TEST_F(KeyboardAccessTest, AWholeUninstallRunsOnKeystrokesAlone)
     PressKey(VK_TAB, true);
     PressKey(VK_TAB);
     EXPECT_TRUE(Shot(L"kbd-04-survey-uninstall"));
+    screentest::HookHold hooksHeld;
     PressKey(VK_RETURN);
 
     HWND progress = screentest::WaitForScreen(process_, kProgressWidth, kProgressHeight);
     ASSERT_NE(progress, nullptr);
     // Esc does what the close does while the engine runs: nothing.
-    const bool stillRunning = wintest::ReadLogText().find(L"uninstall end callback") == std::wstring::npos;
     PressKey(VK_ESCAPE);
-    if (stillRunning) {
-        EXPECT_TRUE(IsWindowVisible(progress)) << "Esc closed the running progress window";
-    }
+    Sleep(300);
+    EXPECT_TRUE(IsWindowVisible(progress)) << "Esc closed the running progress window";
+    EXPECT_EQ(wintest::ReadLogText().find(L"uninstall end callback"), std::wstring::npos);
+    hooksHeld.Release();
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));
     Sleep(500);
     PressKey(VK_TAB);

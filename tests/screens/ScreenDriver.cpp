@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
+#include "demo/DemoJournal.h"
 #include "startup/InstanceNames.h"
 #include "support/WineTestSupport.h"
 #include "ui/UiTestSupport.h"
@@ -172,5 +173,7 @@ bool WaitForExit(DWORD processId, DWORD timeoutMs)
     UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     return !process || WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
+
+HookHold::HookHold() : event_(CreateEventW(nullptr, TRUE, FALSE, kDemoHookHoldEvent)) {}
 
 }  // namespace screentest

@@ -3,6 +3,8 @@
 // screenshots of the test display in build/screen-shots.
 #pragma once
 
+#include "base/ScopedHandle.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -51,6 +53,20 @@ void PressKey(WORD key, bool shift = false);
 
 // Takes a screenshot of the display into build/screen-shots/<name>.png; false when none was made.
 bool Shot(const std::wstring& name);
+
+// Holds the demo product's hooks while it lives, so that an uninstall started meanwhile is certainly
+// still running when the test acts on its screens; Release lets them go on.
+class HookHold {
+public:
+    HookHold();
+    ~HookHold() { Release(); }
+    HookHold(const HookHold&) = delete;
+    HookHold& operator=(const HookHold&) = delete;
+    void Release() { SetEvent(event_.Get()); }
+
+private:
+    UniqueHandle event_;
+};
 
 // Waits until the process ended; false on time-out.
 bool WaitForExit(DWORD processId, DWORD timeoutMs = 60000);

@@ -371,19 +371,20 @@ TEST_F(ScreenFlowTest, AnInteractiveUninstallSendsTheReasonsRunsToTheFarewellAnd
     screentest::TypeText(L"  希望有更多壁纸  ");
     EXPECT_TRUE(Shot(L"06-survey-filled"));
 
+    screentest::HookHold hooksHeld;
     HWND progress = UninstallFromSurvey(survey);
     ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(WaitForLogLine(L"OnUninstallStart callback..."));
     EXPECT_TRUE(Shot(L"07-progress-running"));
     SetForegroundWindow(progress);
-    const bool stillRunning = wintest::ReadLogText().find(L"uninstall end callback") == std::wstring::npos;
     screentest::PressAltF4();
     // Nor does a close request to the hidden retention window stop the running uninstall.
     PostMessageW(main, WM_CLOSE, 0, 0);
     Sleep(300);
-    if (stillRunning) {
-        EXPECT_TRUE(IsWindowVisible(progress)) << "Alt+F4 closed the running progress window";
-        EXPECT_TRUE(IsWindow(main)) << "the retention window closed during the uninstall";
-    }
+    EXPECT_TRUE(IsWindowVisible(progress)) << "Alt+F4 closed the running progress window";
+    EXPECT_TRUE(IsWindow(main)) << "the retention window closed during the uninstall";
+    EXPECT_EQ(wintest::ReadLogText().find(L"uninstall end callback"), std::wstring::npos);
+    hooksHeld.Release();
 
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));
     Sleep(500);
@@ -462,6 +463,8 @@ TEST_F(ScreenFlowTest, ASilentUninstallShowsNoWindowAndRunsToItsEnd)
 {
     UsePid(L"vezorire");
     wintest::DialogWatcher dialogs;
+    // The hooks wait until the hidden retention window has been seen, however fast the removal is.
+    screentest::HookHold hooksHeld;
     ASSERT_EQ(wintest::RunAndWait(L"\"" + InDir(product::kUninstallerName) + L"\" /S"), 0);
 
     // Every window of every uninstaller process, polled until the copy has ended.
@@ -477,6 +480,9 @@ TEST_F(ScreenFlowTest, ASilentUninstallShowsNoWindowAndRunsToItsEnd)
             }
             HWND main = screentest::FindMainWindow();
             sawHiddenMainWindow = sawHiddenMainWindow || (main != nullptr && !IsWindowVisible(main));
+            if (sawHiddenMainWindow) {
+                hooksHeld.Release();
+            }
             return running.empty();
         },
         kUninstallTimeoutMs);
