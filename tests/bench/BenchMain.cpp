@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 void PrintRuns(const char* what, const std::vector<double>& seconds, double baseline, double goal)
 {

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -18,6 +19,7 @@ namespace {
 constexpr int kDirectories = 500;
 constexpr int kFilesPerDirectory = kRemovalFiles / kDirectories;
 constexpr DWORD kRunTimeoutMs = 600000;
+constexpr DWORD kSettleMs = 1000;
 const wchar_t kInstallDir[] = L"C:\\Program Files\\Kelvo Bench";
 
 // The tree below a listed top-level directory of the installation, so that the step removes all of it.
@@ -34,6 +36,21 @@ void MakeTree()
             CloseHandle(file);
         }
     }
+}
+
+// Lets the disk take in what the previous removal and the new tree left pending, so that no measurement
+// pays for the one before it: flushing one file commits the file system's journal, and the pause lets
+// the rest of the write-back pass.
+void Settle()
+{
+    const std::wstring marker = PathJoin(PathDirectory(kInstallDir), L"kelvo-bench-settle.tmp");
+    HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    DWORD written = 0;
+    WriteFile(file, "kelvo", 5, &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    Sleep(kSettleMs);
 }
 
 void PlainDelete(const std::wstring& dir)
@@ -63,24 +80,26 @@ private:
     int values_ = 0;
 };
 
-// Pumps this thread's messages until the window's end event is set; false on time-out.
+// Pumps this thread's messages as the program's message loop does, sleeping until one comes, until the
+// window's end event is set (the end arrives as a call on this thread); false on time-out.
 bool PumpUntilEnd(const CProgressWnd& window)
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        const HANDLE end = window.EndEvent();
-        if (end != nullptr && WaitForSingleObject(end, 0) == WAIT_OBJECT_0) {
-            return true;
-        }
-        if (GetTickCount() - start > kRunTimeoutMs) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        const HANDLE end = window.EndEvent();
+        if (end != nullptr && WaitForSingleObject(end, 0) == WAIT_OBJECT_0) {
+            return true;
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed > kRunTimeoutMs) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kRunTimeoutMs - elapsed, QS_ALLINPUT);
     }
 }
 
@@ -105,24 +124,41 @@ RemovalTimes RunRemovalBench(int runs)
 {
     RemovalTimes times;
     ISetupConfig& config = UninstallTask().SetupConfig();
+    const std::function<void()> ways[] = {
+        [&] {
+            MakeTree();
+            Settle();
+            LeftoverList leftovers;
+            int total = 0;
+            int files = 0;
+            times.step.push_back(
+                Measure([&] { DeleteInstallDir(kInstallDir, config, leftovers, total, [&] { ++files; }); }));
+            times.removedAll = times.removedAll && !PathExists(kInstallDir) && files == kRemovalFiles && leftovers.empty();
+        },
+        [&] {
+            MakeTree();
+            Settle();
+            times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(); }));
+            times.removedAll = times.removedAll && times.valuesDelivered > 0 && !PathExists(kInstallDir);
+        },
+        [&] {
+            MakeTree();
+            Settle();
+            times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
+            times.removedAll = times.removedAll && !PathExists(kInstallDir);
+        },
+        [&] {
+            CreateDirectoryTree(kInstallDir);
+            Settle();
+            times.emptyWhole.push_back(Measure([] { RunWholeEngine(); }));
+        },
+    };
+    constexpr int kWays = sizeof(ways) / sizeof(ways[0]);
+    // Each run starts with another way, so that none always follows the same one.
     for (int run = 0; run < runs; ++run) {
-        MakeTree();
-        LeftoverList leftovers;
-        int total = 0;
-        int files = 0;
-        times.step.push_back(Measure([&] { DeleteInstallDir(kInstallDir, config, leftovers, total, [&] { ++files; }); }));
-        times.removedAll = times.removedAll && !PathExists(kInstallDir) && files == kRemovalFiles && leftovers.empty();
-
-        MakeTree();
-        times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(); }));
-        times.removedAll = times.removedAll && times.valuesDelivered > 0 && !PathExists(kInstallDir);
-
-        MakeTree();
-        times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
-        times.removedAll = times.removedAll && !PathExists(kInstallDir);
-
-        CreateDirectoryTree(kInstallDir);
-        times.emptyWhole.push_back(Measure([] { RunWholeEngine(); }));
+        for (int way = 0; way < kWays; ++way) {
+            ways[(run + way) % kWays]();
+        }
     }
     return times;
 }
