@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace bench {
@@ -124,40 +125,44 @@ RemovalTimes RunRemovalBench(int runs)
 {
     RemovalTimes times;
     ISetupConfig& config = UninstallTask().SetupConfig();
-    const std::function<void()> ways[] = {
-        [&] {
-            MakeTree();
-            Settle();
-            LeftoverList leftovers;
-            int total = 0;
-            int files = 0;
-            times.step.push_back(
-                Measure([&] { DeleteInstallDir(kInstallDir, config, leftovers, total, [&] { ++files; }); }));
-            times.removedAll = times.removedAll && !PathExists(kInstallDir) && files == kRemovalFiles && leftovers.empty();
-        },
-        [&] {
-            MakeTree();
-            Settle();
-            times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(); }));
-            times.removedAll = times.removedAll && times.valuesDelivered > 0 && !PathExists(kInstallDir);
-        },
-        [&] {
-            MakeTree();
-            Settle();
-            times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
-            times.removedAll = times.removedAll && !PathExists(kInstallDir);
-        },
-        [&] {
-            CreateDirectoryTree(kInstallDir);
-            Settle();
-            times.emptyWhole.push_back(Measure([] { RunWholeEngine(); }));
-        },
+    struct Way {
+        bool withFiles;  // the tree is made before it; else only the empty installation directory
+        std::function<void()> measure;
     };
-    constexpr int kWays = sizeof(ways) / sizeof(ways[0]);
+    const Way ways[] = {
+        {true,
+         [&] {
+             LeftoverList leftovers;
+             int total = 0;
+             int files = 0;
+             times.step.push_back(
+                 Measure([&] { DeleteInstallDir(kInstallDir, config, leftovers, total, [&] { ++files; }); }));
+             times.removedAll = times.removedAll && !PathExists(kInstallDir) && files == kRemovalFiles && leftovers.empty();
+         }},
+        {true,
+         [&] {
+             times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(); }));
+             times.removedAll = times.removedAll && times.valuesDelivered > 0 && !PathExists(kInstallDir);
+         }},
+        {true,
+         [&] {
+             times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
+             times.removedAll = times.removedAll && !PathExists(kInstallDir);
+         }},
+        {false, [&] { times.emptyWhole.push_back(Measure([] { RunWholeEngine(); })); }},
+    };
+    const int count = static_cast<int>(std::size(ways));
     // Each run starts with another way, so that none always follows the same one.
     for (int run = 0; run < runs; ++run) {
-        for (int way = 0; way < kWays; ++way) {
-            ways[(run + way) % kWays]();
+        for (int way = 0; way < count; ++way) {
+            const Way& next = ways[(run + way) % count];
+            if (next.withFiles) {
+                MakeTree();
+            } else {
+                CreateDirectoryTree(kInstallDir);
+            }
+            Settle();
+            next.measure();
         }
     }
     return times;
