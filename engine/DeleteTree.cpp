@@ -79,7 +79,11 @@ bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, Lefto
             progress();
         }
     }
-    DeleteFileOrQueue(dir, leftovers);
+    // An emptied directory goes at once; only one that refuses takes the way of the fallbacks, which reads
+    // its attributes again (three times), a cost every directory of a large tree would otherwise pay.
+    if (!RemoveDirectoryW(dir.c_str())) {
+        DeleteFileOrQueue(dir, leftovers);
+    }
     return true;
 }
 
