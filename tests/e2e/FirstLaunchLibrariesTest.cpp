@@ -1,5 +1,6 @@
 // The libraries the real first launch loads, seen as a debugger sees them: a first launch that only
-// starts the copy never loads what the screens need, and one that shows a message box loads it for the box.
+// starts the copy never loads what the screens need, and one that shows a message box loads what the box
+// needs, but not the common controls, which only a tooltip needs.
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
@@ -78,7 +79,7 @@ std::set<std::wstring> LibrariesLoadedBy(const std::wstring& commandLine)
 struct LaunchCase {
     const char* name;
     bool withArchiveLibrary;   // without it the first launch ends in the corruption prompt
-    bool screenLibraries;      // whether GDI+ and the common controls are loaded
+    bool screenLibraries;      // whether GDI+ is loaded
 };
 
 class FirstLaunchLibraries : public testing::TestWithParam<LaunchCase> {
@@ -111,9 +112,9 @@ TEST_P(FirstLaunchLibraries, OnlyAFirstLaunchThatShowsSomethingLoadsTheScreensLi
     const std::set<std::wstring> loaded = LibrariesLoadedBy(L"\"" + BinFile(L"Uninstall.exe") + L"\"");
     // The libraries every start needs show that the names were read at all.
     EXPECT_EQ(loaded.count(L"USER32.DLL"), 1u) << testing::PrintToString(loaded);
-    for (const wchar_t* name : {L"GDIPLUS.DLL", L"COMCTL32.DLL"}) {
-        EXPECT_EQ(loaded.count(name), c.screenLibraries ? 1u : 0u) << testing::PrintToString(name);
-    }
+    EXPECT_EQ(loaded.count(L"GDIPLUS.DLL"), c.screenLibraries ? 1u : 0u);
+    // The common controls serve tooltips only, which neither start shows.
+    EXPECT_EQ(loaded.count(L"COMCTL32.DLL"), 0u);
     EXPECT_EQ(dialogs.Texts().size(), c.screenLibraries ? 1u : 0u);
 }
 

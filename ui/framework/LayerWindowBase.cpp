@@ -472,6 +472,7 @@ TOOLINFOW CLayerWindowBase::ToolInfo()
 void CLayerWindowBase::ShowTooltip(int show, const std::wstring& text)
 {
     if (tooltip_ == nullptr) {
+        CUiEnvironment::Instance().EnsureTooltipClass();
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetHwnd(), nullptr,
                                    GetModuleHandleW(nullptr), nullptr);

@@ -18,12 +18,20 @@ void CUiEnvironment::Ensure()
         return;
     }
     ready_ = true;
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput, nullptr);
     CUIFont::Instance()->Select();
     ResInitializer::Instance().Initialize();
+}
+
+void CUiEnvironment::EnsureTooltipClass()
+{
+    if (tooltipClassReady_) {
+        return;
+    }
+    tooltipClassReady_ = true;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
 }
 
 void CUiEnvironment::Shutdown()
