@@ -1,5 +1,6 @@
 #include "engine/Uninstaller.h"
 
+#include "base/LaunchingProcess.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
@@ -59,6 +60,9 @@ void CUninstaller::DetachCallback()
 
 void CUninstaller::Run(int)
 {
+    // The first launch runs from the installation directory until its report has gone out: the removal
+    // starts once its program file is free.
+    LaunchingProcess().WaitForEnd();
     wchar_t version[64] = {};
     GetFixedFileVersion(PathJoin(installDir_, product::kDefaultMainExe).c_str(), version, 64);
     mainVersion_ = version;

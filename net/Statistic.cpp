@@ -1,5 +1,6 @@
 #include "net/Statistic.h"
 
+#include "base/LaunchingProcess.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
@@ -68,6 +69,8 @@ public:
         std::unique_ptr<ReportJob> job(static_cast<ReportJob*>(param));
         const bool online = job->owner != nullptr && job->owner->IsOnline();
         if (online && !job->action.empty()) {
+            // A copy's reports follow its first launch's report, which that process waits for before it ends.
+            LaunchingProcess().WaitForEnd();
             CopyInto(job->url, job->owner->ComposeReportAddress(job->action.c_str(), job->extra.c_str()).c_str());
         }
         if (online && job->url[0] != L'\0') {

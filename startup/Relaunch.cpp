@@ -1,5 +1,6 @@
 #include "startup/Relaunch.h"
 
+#include "base/LaunchingProcess.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
@@ -12,19 +13,25 @@
 #include "net/Statistic.h"
 #include "startup/CallerCheck.h"
 #include "startup/CommandParser.h"
+#include "startup/InstanceMutex.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
+#include "sysinfo/ProcessImagePath.h"
 #include "trust/VerifiedFile.h"
 
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr DWORD kTempDirChars = 1024;
-// How long the first launch waits for its report of who started it before it starts the copy.
+// How long the first launch waits, after it started the copy, for its report of who started it.
 constexpr DWORD kLaunchReportWaitMs = 3000;
+// How long the copy holds its first launch: that wait, and a second for the rest of its end.
+constexpr DWORD kFirstLaunchHoldMs = kLaunchReportWaitMs + 1000;
+constexpr DWORD kImagePathChars = 1024;
 
 // The registered installation directory, or the own directory when the registration is
 // missing but the main executable sits there (the registration is then written again).
@@ -72,8 +79,8 @@ bool CopyProductFiles(const std::wstring& installDir, const std::wstring& workDi
 }
 
 // The only report of start-up that waits for the network: sent on its report thread, which the first launch
-// waits for (WaitForLaunchReport) before it starts the copy; a machine that counts itself offline does not
-// send it at all.
+// waits for (WaitForLaunchReport) after it started the copy, so that the copy's start up runs meanwhile; a
+// machine that counts itself offline does not send it at all.
 void StartLaunchReport()
 {
     const std::wstring parentPath = GetParentProcessPath();
@@ -114,6 +121,39 @@ std::optional<std::wstring> PrepareWorkDirectory(const std::wstring& installDir)
     }
     CopySysCore(installDir, workDir);
     return PathJoin(workDir, product::kUninstallerName);
+}
+
+// Checks the copy and starts it; the checked file stays open against changes until its process has been
+// started. The single-instance mutex is given up first: the copy takes it at its start, while this process
+// may still be waiting for its report.
+bool StartCheckedCopy(const std::wstring& copy, const wchar_t* tail)
+{
+    CVerifiedFile checked;
+    if (!checked.OpenMakerSigned(copy)) {
+        return false;
+    }
+    const bool silent = CCommandParser::Instance()->IsSilent();
+    const std::wstring commandLine =
+        BuildCopyCommandLine(tail != nullptr ? tail : L"", silent, silent ? MakeCallToken() : std::wstring());
+    InstanceMutex().ReleaseAll();
+    return RunProgram(copy.c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0);
+}
+
+// Whether the process began before this one: a parent that ended long ago may have left its id to a later
+// process.
+bool StartedBeforeThisProcess(HANDLE process)
+{
+    FILETIME created = {}, ownCreated = {}, unused = {};
+    return GetProcessTimes(process, &created, &unused, &unused, &unused) &&
+           GetProcessTimes(GetCurrentProcess(), &ownCreated, &unused, &unused, &unused) &&
+           CompareFileTime(&created, &ownCreated) < 0;
+}
+
+// Whether path is the installation directory's uninstaller, under its name or its legacy name.
+bool IsInstalledUninstaller(const std::wstring& path, const std::wstring& installDir)
+{
+    return EqualsNoCase(path, PathJoin(installDir, product::kUninstallerName)) ||
+           EqualsNoCase(path, PathJoin(installDir, product::kLegacyUninstallerName));
 }
 
 // Whether the copy, parsing line, finds "/READYUNINSTALL" and, when silent, exactly this call token.
@@ -165,18 +205,25 @@ int PrepareAndRelaunch(const wchar_t* tail)
     if (!installDir) {
         return 0;
     }
-    // The report's round trip runs alongside the copying and the copy's signature check.
+    // The report's round trip runs alongside the copying, the copy's signature check and the copy's start.
     StartLaunchReport();
     const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir);
-    // The checked copy stays open against changes until its process has been started.
-    CVerifiedFile checked;
-    const bool signedCopy = copy && checked.OpenMakerSigned(*copy);
+    const bool started = copy && StartCheckedCopy(*copy, tail);
+    // The copy's reports wait for the end of this process (HoldFirstLaunch): this report arrives first.
     WaitForLaunchReport();
-    if (!signedCopy) {
-        return 0;
+    return started ? 1 : 0;
+}
+
+void HoldFirstLaunch(const std::wstring& installDir)
+{
+    DWORD parentId = 0;
+    if (!IsFirstLaunchWorkDir(GetModuleDirectory()) || !QueryParentProcessId(parentId)) {
+        return;
     }
-    const bool silent = CCommandParser::Instance()->IsSilent();
-    const std::wstring commandLine =
-        BuildCopyCommandLine(tail != nullptr ? tail : L"", silent, silent ? MakeCallToken() : std::wstring());
-    return RunProgram(copy->c_str(), commandLine.c_str(), SW_SHOWNORMAL, false, false, nullptr, 0) ? 1 : 0;
+    UniqueHandle parent(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parentId));
+    if (!parent || !StartedBeforeThisProcess(parent.Get()) ||
+        !IsInstalledUninstaller(QueryProcessImagePath(parentId, kImagePathChars).path, installDir)) {
+        return;
+    }
+    LaunchingProcess().Hold(std::move(parent), kFirstLaunchHoldMs);
 }

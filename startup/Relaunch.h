@@ -4,8 +4,14 @@
 #include <string>
 
 // Copies the uninstaller and its libraries into a fresh work directory and starts the copy with
-// the tail plus "/READYUNINSTALL". Nonzero when the copy was started, 0 on any failure.
+// the tail plus "/READYUNINSTALL", then waits for its own report of who started it before it returns.
+// Nonzero when the copy was started, 0 on any failure.
 int PrepareAndRelaunch(const wchar_t* tail);
+
+// The copy's side of the relaunch: when this process was started by a first launch from the installation
+// directory installDir, that first launch may still be waiting for its report. It is held for the copy's
+// reports, which go out after it has ended, and for the removal, which needs its program file free.
+void HoldFirstLaunch(const std::wstring& installDir);
 
 // The parent's name from its path: the file name cut before its last dot; empty when the path is
 // empty, has no backslash, or the file name has no dot.

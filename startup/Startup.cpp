@@ -156,6 +156,7 @@ bool RunCopy(HINSTANCE instance)
         return true;
     }
 
+    HoldFirstLaunch(*installDir);
     LoadHttpModule();
     UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4});
     SetUpStatisticsIdentity();

@@ -186,7 +186,7 @@ TEST_F(Robustness, AProgramInAWorkDirectoryRunsAsTheCopyInsteadOfRelaunching)
 
 // ---- Waits ----
 
-TEST_F(Robustness, AStatisticsServiceThatNeverAnswersDelaysTheRetentionWindowNoLongerThanItsWait)
+TEST_F(Robustness, AStatisticsServiceThatNeverAnswersHoldsBackTheCopysReportsButNotItsRetentionWindow)
 {
     // The same start with a service that answers first, as the baseline of the recorded times.
     const DWORD answeredStart = GetTickCount();
@@ -194,16 +194,37 @@ TEST_F(Robustness, AStatisticsServiceThatNeverAnswersDelaysTheRetentionWindowNoL
     RecordProperty("retention_window_answered_ms", static_cast<int>(GetTickCount() - answeredStart));
     ASSERT_NE(main, nullptr);
     CloseRetentionWindow(main);
+    testservice::Reset();
 
+    // The first launch starts the copy before it waits (3 s here) for its report; the copy shows its window
+    // meanwhile and holds its own reports until the first launch has ended.
     testservice::SetReplies("{\"/dot\": " + testservice::NoAnswer() + "}");
     const DWORD started = GetTickCount();
-    main = StartInteractive(command_);
+    UniqueHandle firstLaunch = enginetest::StartProgram(InDir(product::kUninstallerName), L"");
+    ASSERT_TRUE(firstLaunch);
+    main = screentest::WaitForRetentionWindow();
     const DWORD shownAfterMs = GetTickCount() - started;
     ASSERT_NE(main, nullptr);
+    process_ = screentest::ProcessOf(main);
     RecordProperty("retention_window_stalled_ms", static_cast<int>(shownAfterMs));
     EXPECT_LT(shownAfterMs, kRetentionWindowMs);
-    EXPECT_EQ(testservice::WaitForRequests("/dot", 2, 0, "action=uninstall_from").size(), 2u);
+    const size_t copyReportsMeanwhile = testservice::WaitForRequests("/dot", 1, 0, "action=uninstall_1").size();
+    const bool firstLaunchStillWaiting = WaitForSingleObject(firstLaunch.Get(), 0) == WAIT_TIMEOUT;
+    EXPECT_TRUE(firstLaunchStillWaiting) << "retention window after " << shownAfterMs << " ms";
+    if (firstLaunchStillWaiting) {
+        EXPECT_EQ(copyReportsMeanwhile, 0u);
+    }
+    ASSERT_EQ(WaitForSingleObject(firstLaunch.Get(), kRunTimeoutMs), WAIT_OBJECT_0);
     EXPECT_TRUE(LogHas(L"uninstall_from not sent within 3000 ms, going on"));
+    EXPECT_EQ(testservice::WaitForRequests("/dot", 1, 10000, "action=uninstall_1").size(), 1u);
+    std::vector<std::string> actions;
+    for (const testservice::Request& request : testservice::Journal()) {
+        if (request.path == "/dot") {
+            actions.push_back(request.QueryValue("action"));
+        }
+    }
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[0], "uninstall_from") << testing::PrintToString(actions);
     CloseRetentionWindow(main);
 }
 
