@@ -161,6 +161,8 @@ bool RunCopy(HINSTANCE instance)
     UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4});
     SetUpStatisticsIdentity();
     CStatistic::Instance()->Report(L"uninstall_1", nullptr, false);
+    // The first screen's pictures decode while the checks end and the configuration is read.
+    PrepareFirstScreen();
 
     const int code = UninstallTask().PreInitCheck();
     if (code != 0) {

@@ -75,6 +75,7 @@ CLayerWindowBase::~CLayerWindowBase()
 HWND CLayerWindowBase::CreateScreen()
 {
     CUiEnvironment::Instance().Ensure();
+    CUiEnvironment::Instance().TakePreloadedPictures();
     return Create(nullptr, nullptr, nullptr, traits_.style, traits_.exStyle);
 }
 

@@ -63,6 +63,27 @@ CImage* CResourceRegistry::GetImage(int id, HMODULE module)
     return entry.image.get();
 }
 
+bool CResourceRegistry::ImageSource(int id, int& resourceId, int& frameCount) const
+{
+    const auto found = images_.find(id);
+    if (found == images_.end() || found->second.loaded) {
+        return false;
+    }
+    resourceId = found->second.resourceId;
+    frameCount = found->second.frameCount;
+    return true;
+}
+
+void CResourceRegistry::AdoptImage(int id, std::unique_ptr<CImage> image)
+{
+    const auto found = images_.find(id);
+    if (found == images_.end() || found->second.loaded || !image) {
+        return;
+    }
+    found->second.image = std::move(image);
+    found->second.loaded = true;
+}
+
 Gdiplus::Font* CResourceRegistry::GetFont(int id)
 {
     const auto found = id == -1 ? fonts_.end() : fonts_.find(id);

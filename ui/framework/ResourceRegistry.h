@@ -32,6 +32,12 @@ public:
 
     // Null for -1 or an unknown id. A resource image that fails to decode stays invalid and is not retried.
     CImage* GetImage(int id, HMODULE module = nullptr);
+    // The resource and frame count of image id, to decode it elsewhere; false for an unknown id, a file
+    // image or one decoded already.
+    bool ImageSource(int id, int& resourceId, int& frameCount) const;
+    // Takes over image id decoded elsewhere from its ImageSource, unless the id is unknown or its image was
+    // decoded meanwhile.
+    void AdoptImage(int id, std::unique_ptr<CImage> image);
     Gdiplus::Font* GetFont(int id);
     HCURSOR GetCursor(int id);
 

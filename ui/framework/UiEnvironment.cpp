@@ -1,6 +1,9 @@
 #include "ui/framework/UiEnvironment.h"
 
+#include "base/log/SmartLogger.h"
+#include "ui/framework/DpiScale.h"
 #include "ui/framework/ResInitializer.h"
+#include "ui/framework/ResourceRegistry.h"
 #include "ui/framework/UIFont.h"
 
 #include <commctrl.h>
@@ -34,13 +37,27 @@ void CUiEnvironment::EnsureTooltipClass()
     InitCommonControlsEx(&controls);
 }
 
+void CUiEnvironment::PreloadPictures(const std::vector<int>& ids)
+{
+    if (ready_) {
+        preload_.Start(*CResourceRegistry::Instance(), ids, CDpiScale(CDpiScale::SystemDpi()).PictureScale());
+    }
+}
+
+void CUiEnvironment::TakePreloadedPictures() { preload_.HandOver(*CResourceRegistry::Instance()); }
+
 void CUiEnvironment::Shutdown()
 {
     if (!ready_) {
         return;
     }
     ready_ = false;
+    const bool preloadEnded = preload_.HandOver(*CResourceRegistry::Instance());
     ResInitializer::Instance().Uninitialize();
+    if (!preloadEnded) {
+        Log(L"GDI+ left up for the pictures still being decoded");
+        return;
+    }
     Gdiplus::GdiplusShutdown(gdiplusToken_);
     gdiplusToken_ = 0;
 }

@@ -5,7 +5,11 @@
 // library is a good part of the set-up, and no screen needs it for its first frame.
 #pragma once
 
+#include "ui/framework/PicturePreload.h"
+
 #include <windows.h>
+
+#include <vector>
 
 class CUiEnvironment {
 public:
@@ -15,7 +19,13 @@ public:
     void Ensure();
     // Registers the common controls' tooltip class on the first call; later calls do nothing.
     void EnsureTooltipClass();
-    // Frees the registered fonts and pictures and shuts GDI+ down, when Ensure set them up.
+    // Starts decoding these registered pictures, at the system's display scale, on a thread of their own
+    // (CPicturePreload); called after Ensure. The next screen created takes them over.
+    void PreloadPictures(const std::vector<int>& ids);
+    // Gives the registry the preloaded pictures, once their thread has ended; nothing when none are pending.
+    void TakePreloadedPictures();
+    // Frees the registered fonts and pictures and shuts GDI+ down, when Ensure set them up; GDI+ stays up
+    // while a preload thread still decodes.
     void Shutdown();
 
 private:
@@ -24,4 +34,5 @@ private:
     bool ready_ = false;
     bool tooltipClassReady_ = false;
     ULONG_PTR gdiplusToken_ = 0;
+    CPicturePreload preload_;
 };

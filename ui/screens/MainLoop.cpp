@@ -4,6 +4,7 @@
 #include "engine/UninstallTask.h"
 #include "startup/CommandParser.h"
 #include "ui/framework/MessageLoop.h"
+#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/WindowModule.h"
 #include "ui/screens/MainWnd.h"
 #include "ui/screens/ProgressWnd.h"
@@ -48,6 +49,12 @@ void RunWindowlessUninstall()
 }
 
 }  // namespace
+
+void PrepareFirstScreen()
+{
+    CUiEnvironment::Instance().Ensure();
+    CUiEnvironment::Instance().PreloadPictures(CMainWnd::FirstFramePictures());
+}
 
 bool RunMainLoop()
 {

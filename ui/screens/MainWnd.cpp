@@ -3,6 +3,7 @@
 #include "base/Registry.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
+#include "config/ProductInfo.h"
 #include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
@@ -85,6 +86,19 @@ void RecordAdsFeedback()
 }  // namespace
 
 CMainWnd::CMainWnd() : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass) {}
+
+// Those of BuildControls: the background (the product's skin picture where it names one), the title bar's
+// buttons, the solve button and the shown problems' options.
+std::vector<int> CMainWnd::FirstFramePictures()
+{
+    const int skin = GetSkinImageId(product::kUninstallBgKey);
+    std::vector<int> pictures = {skin != 0 ? skin : screens::img::kRetentionBackground, screens::img::kClose,
+                                 screens::img::kMinimise, screens::img::kPrimaryButton};
+    for (int option : kShownOptions) {
+        pictures.push_back(screens::img::kFirstProblemOption + option - 1);
+    }
+    return pictures;
+}
 
 // The survey, the progress window and the current tip window are destroyed with their objects.
 CMainWnd::~CMainWnd() = default;

@@ -21,6 +21,9 @@ public:
     CMainWnd();
     ~CMainWnd() override;
 
+    // The pictures the retention window draws in its first frame, to be decoded ahead.
+    static std::vector<int> FirstFramePictures();
+
 protected:
     void OnCreate() override;
     // Where no picture paints, the window is transparent.
