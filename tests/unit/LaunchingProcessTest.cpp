@@ -24,15 +24,21 @@ UniqueHandle Duplicate(const UniqueHandle& handle)
 
 bool IsSignalled(const UniqueHandle& handle) { return WaitForSingleObject(handle.Get(), 0) == WAIT_OBJECT_0; }
 
+// Ends the stand-in process a moment after the wait for it began.
+std::thread EndSoon(const UniqueHandle& process)
+{
+    return std::thread([&process] {
+        Sleep(100);
+        SetEvent(process.Get());
+    });
+}
+
 TEST(LaunchingProcessTest, WaitsUntilTheHeldProcessEnds)
 {
     CLaunchingProcess hold;
     UniqueHandle ended = NewEvent();
     hold.Hold(Duplicate(ended), kLongLimitMs);
-    std::thread ender([&] {
-        Sleep(100);
-        SetEvent(ended.Get());
-    });
+    std::thread ender = EndSoon(ended);
     hold.WaitForEnd();
     EXPECT_TRUE(IsSignalled(ended));
     ender.join();
@@ -64,10 +70,7 @@ TEST(LaunchingProcessTest, OnlyTheFirstValidHoldCounts)
     hold.Hold(UniqueHandle(), kLongLimitMs);
     hold.Hold(Duplicate(first), kLongLimitMs);
     hold.Hold(Duplicate(second), kLongLimitMs);
-    std::thread ender([&] {
-        Sleep(100);
-        SetEvent(first.Get());
-    });
+    std::thread ender = EndSoon(first);
     hold.WaitForEnd();
     EXPECT_TRUE(IsSignalled(first));
     ender.join();
