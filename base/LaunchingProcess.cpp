@@ -27,4 +27,9 @@ void CLaunchingProcess::WaitForEnd() const
     WaitForSingleObject(process_.Get(), passed < limitMs_ ? limitMs_ - passed : 0);
 }
 
+bool CLaunchingProcess::IsHolding() const
+{
+    return process_ && GetTickCount() - heldAt_ < limitMs_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+}
+
 CLaunchingProcess& LaunchingProcess() { return g_launchingProcess; }

@@ -20,6 +20,8 @@ public:
     // Waits until the held process has ended or the hold's limit has passed; returns at once when
     // nothing is held.
     void WaitForEnd() const;
+    // Whether WaitForEnd would wait now: the held process runs and the hold's limit has not passed.
+    bool IsHolding() const;
 
 private:
     UniqueHandle process_;

@@ -61,16 +61,32 @@ struct ReportJob {
     std::wstring extra;
 };
 
-// The report thread's entry, a friend so that it may run the owner's fetch.
+// The report threads' entries, a friend so that they may run the owner's fetch.
 class CReportThread {
 public:
     static DWORD WINAPI Run(void* param)
     {
-        std::unique_ptr<ReportJob> job(static_cast<ReportJob*>(param));
+        Send(std::unique_ptr<ReportJob>(static_cast<ReportJob*>(param)));
+        return 0;
+    }
+
+    // The reports made while the first launch is held: sent one after another once it has ended, so that
+    // they arrive after its report and in the order they were made.
+    static DWORD WINAPI RunHeld(void* param)
+    {
+        auto* owner = static_cast<CStatistic*>(param);
+        LaunchingProcess().WaitForEnd();
+        while (ReportJob* job = owner->NextHeldJob()) {
+            Send(std::unique_ptr<ReportJob>(job));
+        }
+        return 0;
+    }
+
+private:
+    static void Send(std::unique_ptr<ReportJob> job)
+    {
         const bool online = job->owner != nullptr && job->owner->IsOnline();
         if (online && !job->action.empty()) {
-            // A copy's reports follow its first launch's report, which that process waits for before it ends.
-            LaunchingProcess().WaitForEnd();
             CopyInto(job->url, job->owner->ComposeReportAddress(job->action.c_str(), job->extra.c_str()).c_str());
         }
         if (online && job->url[0] != L'\0') {
@@ -79,7 +95,6 @@ public:
         if (job->owner != nullptr) {
             job->owner->EndReport();
         }
-        return 0;
     }
 };
 
@@ -205,6 +220,9 @@ int CStatistic::StartJob(ReportJob* job)
 {
     job->owner = this;
     BeginReport();
+    if (!job->action.empty() && HoldJob(job)) {
+        return 1;
+    }
     HANDLE thread = CreateThread(nullptr, 0, &CReportThread::Run, job, 0, nullptr);
     if (thread == nullptr) {
         delete job;
@@ -213,6 +231,38 @@ int CStatistic::StartJob(ReportJob* job)
     }
     CloseHandle(thread);
     return 1;
+}
+
+bool CStatistic::HoldJob(ReportJob* job)
+{
+    _BaseModule::CAutoLocker guard(heldLock_);
+    if (!sendingHeldJobs_ && !LaunchingProcess().IsHolding()) {
+        return false;
+    }
+    heldJobs_.push_back(job);
+    if (sendingHeldJobs_) {
+        return true;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, &CReportThread::RunHeld, this, 0, nullptr);
+    if (thread == nullptr) {
+        heldJobs_.pop_back();
+        return false;
+    }
+    CloseHandle(thread);
+    sendingHeldJobs_ = true;
+    return true;
+}
+
+ReportJob* CStatistic::NextHeldJob()
+{
+    _BaseModule::CAutoLocker guard(heldLock_);
+    if (heldJobs_.empty()) {
+        sendingHeldJobs_ = false;
+        return nullptr;
+    }
+    ReportJob* job = heldJobs_.front();
+    heldJobs_.pop_front();
+    return job;
 }
 
 bool CStatistic::Fetch(const wchar_t* url, const wchar_t* destination, ReportCallback callback)

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <string>
 
 struct ReportJob;
@@ -64,6 +65,11 @@ private:
     std::wstring ComposeReportAddress(const wchar_t* action, const wchar_t* extra);
     // Runs the job on a thread of its own, which frees it; 1 once the thread runs.
     int StartJob(ReportJob* job);
+    // Queues an action's report while the first launch is held (LaunchingProcess) or reports queued so are
+    // still being sent, starting their one thread when none runs; false when the report may go at once.
+    bool HoldJob(ReportJob* job);
+    // The next queued report, or null once none is left (the queue's thread then ends).
+    ReportJob* NextHeldJob();
     // Counts an asynchronous report in and out.
     void BeginReport();
     void EndReport();
@@ -81,6 +87,9 @@ private:
     // Guards the identity texts, which the first report to need them reads on whatever thread it runs.
     _BaseModule::CCriticalSection identityLock_;
     _BaseModule::CCriticalSection pendingLock_;
+    _BaseModule::CCriticalSection heldLock_;
+    std::deque<ReportJob*> heldJobs_;
+    bool sendingHeldJobs_ = false;
     int pendingReports_ = 0;
     // Set while no asynchronous report is pending.
     UniqueHandle reportsDone_;

@@ -1,4 +1,5 @@
 // Statistics reports of CStatistic as the local test service receives them.
+#include "base/LaunchingProcess.h"
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "config/ProductConstants.h"
@@ -120,6 +121,37 @@ TEST_F(StatisticTest, AnAsynchronousReportArrivesFromItsOwnThread)
     const std::vector<testservice::Request> seen = testservice::WaitForRequests("/dot", 1, 10000, "action=net_probe");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].QueryValue("action"), "net_probe_async");
+}
+
+// A copy's reports made while its first launch still runs wait for the first launch's end and then arrive
+// in the order they were made. An event stands in for the first launch.
+TEST_F(StatisticTest, ReportsMadeWhileTheFirstLaunchIsHeldArriveAfterItsEndInTheirOrder)
+{
+    UniqueHandle firstLaunch(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE held = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), firstLaunch.Get(), GetCurrentProcess(), &held, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    LaunchingProcess().Hold(UniqueHandle(held), 60000);
+    ASSERT_TRUE(LaunchingProcess().IsHolding());
+
+    CStatistic* statistic = NewStatistic();
+    statistic->SetProductCode(L"papyr");
+    const std::vector<std::string> actions = {"net_probe_held_1", "net_probe_held_2", "net_probe_held_3",
+                                              "net_probe_held_4"};
+    for (const std::string& action : actions) {
+        ASSERT_EQ(statistic->Report(std::wstring(action.begin(), action.end()).c_str(), nullptr, false), 1);
+    }
+    // Unheld, the first of them arrives within a few milliseconds.
+    EXPECT_TRUE(testservice::WaitForRequests("/dot", 1, 500, "action=net_probe_held").empty());
+    SetEvent(firstLaunch.Get());
+    const std::vector<testservice::Request> seen =
+        testservice::WaitForRequests("/dot", actions.size(), 10000, "action=net_probe_held");
+    std::vector<std::string> arrived;
+    for (const testservice::Request& request : seen) {
+        arrived.push_back(request.QueryValue("action"));
+    }
+    EXPECT_EQ(arrived, actions);
+    EXPECT_TRUE(statistic->WaitForPendingReports(10000));
 }
 
 // The machine identifiers can take the hardware's time: an asynchronous report reads them on its own thread,

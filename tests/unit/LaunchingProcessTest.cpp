@@ -38,9 +38,11 @@ TEST(LaunchingProcessTest, WaitsUntilTheHeldProcessEnds)
     CLaunchingProcess hold;
     UniqueHandle ended = NewEvent();
     hold.Hold(Duplicate(ended), kLongLimitMs);
+    EXPECT_TRUE(hold.IsHolding());
     std::thread ender = EndSoon(ended);
     hold.WaitForEnd();
     EXPECT_TRUE(IsSignalled(ended));
+    EXPECT_FALSE(hold.IsHolding());
     ender.join();
 }
 
@@ -51,6 +53,7 @@ TEST(LaunchingProcessTest, StopsWaitingAtTheLimitOfTheHold)
     hold.Hold(Duplicate(neverEnds), 100);
     hold.WaitForEnd();
     EXPECT_FALSE(IsSignalled(neverEnds));
+    EXPECT_FALSE(hold.IsHolding());
     // The limit counts from the hold, not from each wait.
     hold.WaitForEnd();
     EXPECT_FALSE(IsSignalled(neverEnds));
@@ -59,6 +62,7 @@ TEST(LaunchingProcessTest, StopsWaitingAtTheLimitOfTheHold)
 TEST(LaunchingProcessTest, OnlyTheFirstValidHoldCounts)
 {
     CLaunchingProcess nothingHeld;
+    EXPECT_FALSE(nothingHeld.IsHolding());
     nothingHeld.WaitForEnd();
     nothingHeld.Hold(UniqueHandle(), kLongLimitMs);
     nothingHeld.WaitForEnd();
