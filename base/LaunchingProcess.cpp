@@ -18,18 +18,22 @@ void CLaunchingProcess::Hold(UniqueHandle process, DWORD limitMs)
     limitMs_ = limitMs;
 }
 
+DWORD CLaunchingProcess::RemainingMs() const
+{
+    const DWORD passed = GetTickCount() - heldAt_;
+    return passed < limitMs_ ? limitMs_ - passed : 0;
+}
+
 void CLaunchingProcess::WaitForEnd() const
 {
-    if (!process_) {
-        return;
+    if (process_) {
+        WaitForSingleObject(process_.Get(), RemainingMs());
     }
-    const DWORD passed = GetTickCount() - heldAt_;
-    WaitForSingleObject(process_.Get(), passed < limitMs_ ? limitMs_ - passed : 0);
 }
 
 bool CLaunchingProcess::IsHolding() const
 {
-    return process_ && GetTickCount() - heldAt_ < limitMs_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+    return process_ && RemainingMs() > 0 && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 CLaunchingProcess& LaunchingProcess() { return g_launchingProcess; }

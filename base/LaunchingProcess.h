@@ -24,6 +24,9 @@ public:
     bool IsHolding() const;
 
 private:
+    // What is left of the hold's limit.
+    DWORD RemainingMs() const;
+
     UniqueHandle process_;
     DWORD heldAt_ = 0;
     DWORD limitMs_ = 0;

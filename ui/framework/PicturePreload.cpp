@@ -31,9 +31,7 @@ DWORD WINAPI CPicturePreload::Run(void* param)
     const std::unique_ptr<std::shared_ptr<State>> owned(static_cast<std::shared_ptr<State>*>(param));
     State& state = **owned;
     for (const PictureJob& job : state.jobs) {
-        auto image = std::make_unique<CImage>();
-        image->SetFrameCount(job.frameCount);
-        image->LoadFromResource(job.resourceId, nullptr, CResourceRegistry::kImageResourceType);
+        std::unique_ptr<CImage> image = CResourceRegistry::DecodeImage(job.resourceId, job.frameCount);
         if (state.scalePercent > 100) {
             image->PictureFor(state.scalePercent);
         }

@@ -55,12 +55,18 @@ CImage* CResourceRegistry::GetImage(int id, HMODULE module)
     }
     ImageEntry& entry = found->second;
     if (!entry.loaded) {
-        entry.image = std::make_unique<CImage>();
-        entry.image->SetFrameCount(entry.frameCount);
-        entry.image->LoadFromResource(entry.resourceId, module, kImageResourceType);
+        entry.image = DecodeImage(entry.resourceId, entry.frameCount, module);
         entry.loaded = true;
     }
     return entry.image.get();
+}
+
+std::unique_ptr<CImage> CResourceRegistry::DecodeImage(int resourceId, int frameCount, HMODULE module)
+{
+    auto image = std::make_unique<CImage>();
+    image->SetFrameCount(frameCount);
+    image->LoadFromResource(resourceId, module, kImageResourceType);
+    return image;
 }
 
 bool CResourceRegistry::ImageSource(int id, int& resourceId, int& frameCount) const

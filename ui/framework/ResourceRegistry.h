@@ -32,6 +32,8 @@ public:
 
     // Null for -1 or an unknown id. A resource image that fails to decode stays invalid and is not retried.
     CImage* GetImage(int id, HMODULE module = nullptr);
+    // A resource image as GetImage decodes it, on any thread: invalid (with its frames) when it does not decode.
+    static std::unique_ptr<CImage> DecodeImage(int resourceId, int frameCount, HMODULE module = nullptr);
     // The resource and frame count of image id, to decode it elsewhere; false for an unknown id, a file
     // image or one decoded already.
     bool ImageSource(int id, int& resourceId, int& frameCount) const;
