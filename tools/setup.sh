@@ -61,22 +61,27 @@ ensure_cjson() {
   rm -rf "$tmp"
 }
 
-# 7z.dll for Windows, built from Debian's 7zip source; the source tree stays as the reference.
+# 7z.dll for Windows, built from Debian's 7zip source; the source tree stays as the reference. Only the 7z
+# format's extraction is built: the uninstaller asks nothing else of the library, and the copy hashes the
+# whole file for its signature check on the way to the first window (about 0.5 MB instead of 3.6 MB).
 ensure_7z() {
-  [ -f "$deps/7z/7z.dll" ] && return 0
-  log "building 7z.dll (a few minutes)"
-  mkdir -p "$deps/7z"
+  local out="$deps/7z/extract/7z.dll"
+  [ -f "$out" ] && return 0
+  log "building 7z.dll (a minute)"
+  mkdir -p "$deps/7z/extract"
   if [ ! -d "$deps/7z/src" ]; then
     local tmp; tmp=$(mktemp -d)
     (cd "$tmp" && apt-get source -qq 7zip >/dev/null 2>&1)
     mv "$tmp"/7zip-*/ "$deps/7z/src"
     rm -rf "$tmp"
   fi
-  (cd "$deps/7z/src/CPP/7zip/Bundles/Format7zF" &&
-    make -s -j"$(nproc)" -f makefile.gcc IS_MINGW=1 MSYSTEM=1 DISABLE_RAR=1 \
+  local bundle="$deps/7z/src/CPP/7zip/Bundles/Format7zExtractR"
+  cp "$here/tools/7z-extract-only.gcc.mak" "$bundle/makefile.gcc"
+  (cd "$bundle" &&
+    make -s -j"$(nproc)" -f makefile.gcc IS_MINGW=1 MSYSTEM=1 \
       CC=i686-w64-mingw32-gcc CXX=i686-w64-mingw32-g++ RC=i686-w64-mingw32-windres >"$deps/7z/build.log" 2>&1) ||
     { tail -20 "$deps/7z/build.log"; exit 1; }
-  cp "$deps/7z/src/CPP/7zip/Bundles/Format7zF/_o/7z.dll" "$deps/7z/7z.dll"
+  i686-w64-mingw32-strip -o "$out" "$bundle/_o/7z.dll"
 }
 
 # GoogleTest built with the cross compiler.
