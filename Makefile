@@ -23,9 +23,10 @@ test: build
 
 # The removal of a generated tree (the delete-all step and a whole engine run against a plain recursive
 # deletion) and the first window of the installed uninstaller against a bare two-process program, in the
-# tests' private network with the local test service answering.
+# tests' private network with the local test service answering. BENCH_CPUS=<cpu list> runs all of it (the
+# programs, the Wine server, the X server) on those processors only.
 bench: build
-	unshare -n tests/harness/private-net tests/service/with-service 18080 $(BUILD_DIR)/bench-journal.jsonl \
+	$(if $(BENCH_CPUS),taskset -c $(BENCH_CPUS)) unshare -n tests/harness/private-net tests/service/with-service 18080 $(BUILD_DIR)/bench-journal.jsonl \
 	  env UNINST_BIN_DIR=$(BUILD_DIR)/bin UNINST_BENCH_EARLIER=$(BENCH_EARLIER) \
 	  tests/harness/wine-run $(BUILD_DIR)/bin/uninst_bench.exe $(BENCH_PART)
 

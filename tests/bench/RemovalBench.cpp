@@ -152,6 +152,12 @@ RemovalTimes RunRemovalBench(int runs)
         {false, [&] { times.emptyWhole.push_back(Measure([] { RunWholeEngine(); })); }},
     };
     const int count = static_cast<int>(std::size(ways));
+    // One unmeasured engine run first, over an empty installation: the first run in a fresh prefix starts
+    // the system's services and loads the libraries the steps use (a second or more under Wine), which a
+    // machine running Windows has done long before, and which would otherwise fall on whichever measurement
+    // comes first.
+    CreateDirectoryTree(kInstallDir);
+    RunWholeEngine();
     // Each run starts with another way, so that none always follows the same one.
     for (int run = 0; run < runs; ++run) {
         for (int way = 0; way < count; ++way) {
