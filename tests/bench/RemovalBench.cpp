@@ -152,10 +152,9 @@ RemovalTimes RunRemovalBench(int runs)
         {false, [&] { times.emptyWhole.push_back(Measure([] { RunWholeEngine(); })); }},
     };
     const int count = static_cast<int>(std::size(ways));
-    // One unmeasured engine run first, over an empty installation: the first run in a fresh prefix starts
-    // the system's services and loads the libraries the steps use (a second or more under Wine), which a
-    // machine running Windows has done long before, and which would otherwise fall on whichever measurement
-    // comes first.
+    // One unmeasured engine run first, over an empty installation: the first run in a fresh prefix loads the
+    // libraries the steps use, and its first use of the Task Scheduler has Wine start that service (0.7-1.4 s
+    // in all), which a machine running Windows has done long before; it always fell on the first whole run.
     CreateDirectoryTree(kInstallDir);
     RunWholeEngine();
     // Each run starts with another way, so that none always follows the same one.
