@@ -88,7 +88,9 @@ void RecordAdsFeedback()
 CMainWnd::CMainWnd() : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass) {}
 
 // Those of BuildControls: the background (the product's skin picture where it names one), the title bar's
-// buttons, the solve button and the shown problems' options.
+// buttons, the solve button and the shown problems' options. The background is chosen from the skin's id
+// alone: SkinImageOr, which BuildControls uses, decodes the skin picture to check it, the very work this list
+// hands to the preload thread.
 std::vector<int> CMainWnd::FirstFramePictures()
 {
     const int skin = GetSkinImageId(product::kUninstallBgKey);
