@@ -63,6 +63,7 @@ bool FirstFramePart()
     std::printf("start to the first window on screen (%d runs each, alternating)\n", kRuns);
     PrintRuns("bare program and its copy", times.floor, 0.0, 0.0);
     PrintRuns("installed Uninstall.exe", times.uninstaller, bench::Median(times.floor), 1.5);
+    PrintRuns("  the same, services never answer", times.stalled, bench::Median(times.uninstaller), 1.15);
     if (!times.earlier.empty()) {
         PrintRuns("the earlier Uninstall.exe", times.earlier, bench::Median(times.floor), 0.0);
     }

@@ -5,6 +5,7 @@
 #include "base/ScopedHandle.h"
 #include "bench/BenchClock.h"
 #include "config/ProductConstants.h"
+#include "net/TestService.h"
 #include "support/WineTestSupport.h"
 
 #include <windows.h>
@@ -98,6 +99,16 @@ double TimeToWindow(const std::wstring& commandLine)
     return seconds;
 }
 
+// The same start while the test service accepts every request and never answers it, as a stalled proxy
+// or firewall leaves the program; the service answers again afterwards.
+double TimeToWindowWithStalledServices(const std::wstring& commandLine)
+{
+    testservice::SetReplies("{\"*\": " + testservice::NoAnswer() + "}");
+    const double seconds = TimeToWindow(commandLine);
+    testservice::Reset();
+    return seconds;
+}
+
 // A Linux path as Wine's Z: drive shows it; a Windows path as it is.
 std::wstring WindowsPath(std::wstring path)
 {
@@ -130,7 +141,9 @@ FirstFrameTimes RunFirstFrameBench(int runs, const std::wstring& earlierUninstal
     for (int run = 0; run < runs; ++run) {
         times.floor.push_back(TimeToWindow(floor));
         times.uninstaller.push_back(TimeToWindow(uninstaller));
-        times.allShown = times.allShown && times.floor.back() > 0 && times.uninstaller.back() > 0;
+        times.stalled.push_back(TimeToWindowWithStalledServices(uninstaller));
+        times.allShown = times.allShown && times.floor.back() > 0 && times.uninstaller.back() > 0 &&
+                         times.stalled.back() > 0;
         if (earlier.empty()) {
             continue;
         }

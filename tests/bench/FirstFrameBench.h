@@ -1,5 +1,6 @@
 // The first-frame benchmark: the time from starting the installed Uninstall.exe to its retention window
-// on screen, against a bare program that starts a copy of itself which shows a window of the same size.
+// on screen, against a bare program that starts a copy of itself which shows a window of the same size,
+// and the same start while the services accept every connection and never answer.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@ namespace bench {
 struct FirstFrameTimes {
     std::vector<double> uninstaller;  // seconds of each run
     std::vector<double> floor;
+    std::vector<double> stalled;      // the installed Uninstall.exe while the services never answer
     std::vector<double> earlier;      // an earlier build's Uninstall.exe, when one was given
     bool allShown = true;             // every run showed its window
 };
