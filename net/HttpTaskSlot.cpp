@@ -80,9 +80,6 @@ bool IssueHttpRequest(IHttpTaskCallback* callback, CHttpTaskSlot& slot, const Ht
             task->AddField(field.name.c_str(), field.narrowValue.c_str());
         }
     }
-    if (request.beforeStart) {
-        request.beforeStart();
-    }
     task->Start(request.method, request.url.c_str());
     if (request.idOut != nullptr) {
         *request.idOut = task->GetId();

@@ -57,8 +57,6 @@ struct HttpRequest {
     int method = httpmethod::kGet;
     std::wstring url;
     std::vector<HttpField> fields;
-    // Runs just before Start, when a task exists.
-    std::function<void()> beforeStart;
     // Receives GetId after Start when set.
     int* idOut = nullptr;
 };

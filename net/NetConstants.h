@@ -29,8 +29,6 @@ inline constexpr int kFirstReasonBox = 1000;
 inline constexpr int kFirstReasonNumber = 11;
 inline constexpr int kReasonBoxCount = 6;
 
-// The options' wait at the main window's creation.
-inline constexpr unsigned kOptionsWaitMs = 2000;
 // Posted to the contact form's owner when the server accepted the contact details.
 inline constexpr unsigned kContactAcceptedMessage = 1244;
 

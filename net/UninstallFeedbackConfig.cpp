@@ -35,22 +35,11 @@ void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultI
     HttpRequest request;
     request.method = httpmethod::kGet;
     request.url = VersionQueryUrl(net::kFeedbackHost, net::kOptionsPathFormat);
-    request.beforeStart = [this] {
-        if (!waitEvent_) {
-            waitEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        }
-        requestStart_ = GetTickCount();
-    };
     IssueHttpRequest(this, slot_, request);
 }
 
 int UninstallFeedbackConfig::GetFeedback(std::vector<int>& options)
 {
-    if (waitEvent_) {
-        // Start-up went on while the request was under way: only what is left of the bound is waited for.
-        const DWORD elapsed = GetTickCount() - requestStart_;
-        WaitForSingleObject(waitEvent_.Get(), elapsed < net::kOptionsWaitMs ? net::kOptionsWaitMs - elapsed : 0);
-    }
     int received = 0;
     {
         _BaseModule::CAutoLocker guard(lock_);
@@ -61,11 +50,7 @@ int UninstallFeedbackConfig::GetFeedback(std::vector<int>& options)
     return received;
 }
 
-void UninstallFeedbackConfig::TeardownOptions()
-{
-    slot_.Clear();
-    waitEvent_.Reset();
-}
+void UninstallFeedbackConfig::TeardownOptions() { slot_.Clear(); }
 
 void UninstallFeedbackConfig::OnTaskEvent(IHttpTask* task, const HttpTaskEvent* event)
 {
@@ -73,9 +58,6 @@ void UninstallFeedbackConfig::OnTaskEvent(IHttpTask* task, const HttpTaskEvent* 
         return;
     }
     HandleFinishedBody(event, [this](const char* body) { HandleAnswer(body); });
-    if (waitEvent_) {
-        SetEvent(waitEvent_.Get());
-    }
     slot_.ClearIf(task);
 }
 

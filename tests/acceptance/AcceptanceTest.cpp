@@ -55,9 +55,11 @@ constexpr POINT kRetentionClose = {523, 25};
 constexpr POINT kSurveyUninstall = {467, 353};
 constexpr POINT kGoodbye = {271, 241};
 
-// The retention window waits at most this long for the remote options; start-up comes on top.
-constexpr DWORD kOptionsWaitMs = 2000;
-constexpr DWORD kStartUpAllowanceMs = 4000;
+// The start to the retention window, however busy the machine; nothing on the way waits for the network.
+constexpr DWORD kRetentionWindowMs = 6000;
+// The retention window follows the remote options request by the checks and the configuration (0.1-0.3 s):
+// well inside the 2 s for which its creation used to wait for the answer.
+constexpr int kShownAfterOptionsRequestMs = 1000;
 
 void Click(HWND window, POINT at) { ClickAt(window, at.x, at.y); }
 
@@ -206,15 +208,14 @@ protected:
         return main;
     }
 
-    // The same, with the time until the retention window showed recorded and bounded by the remote
-    // options' wait plus start-up.
-    HWND StartInteractiveWithinTheOptionsWait()
+    // The same, with the time until the retention window showed recorded and bounded.
+    HWND StartInteractiveTimed()
     {
         const DWORD started = GetTickCount();
         HWND main = StartInteractive();
         const DWORD shownAfterMs = GetTickCount() - started;
         RecordProperty("retention_window_ms", static_cast<int>(shownAfterMs));
-        EXPECT_LT(shownAfterMs, kOptionsWaitMs + kStartUpAllowanceMs);
+        EXPECT_LT(shownAfterMs, kRetentionWindowMs);
         return main;
     }
 
@@ -443,7 +444,7 @@ TEST_F(Acceptance, OfflineWithoutTheHttpLibraryTheScreensComeInTimeAndTheUninsta
     // Every connection to the services ends at once without an answer, as on a machine without them.
     testservice::SetReplies("{\"*\": " + testservice::DroppedConnection() + "}");
 
-    HWND main = StartInteractiveWithinTheOptionsWait();
+    HWND main = StartInteractiveTimed();
     ASSERT_NE(main, nullptr);
 
     UninstallThroughTheScreens(main, L"acceptance-offline");
@@ -454,20 +455,35 @@ TEST_F(Acceptance, OfflineWithoutTheHttpLibraryTheScreensComeInTimeAndTheUninsta
     }
 }
 
-TEST_F(Acceptance, AnOptionsServiceThatNeverAnswersHoldsTheRetentionWindowBackNoLongerThanItsWait)
+TEST_F(Acceptance, AnOptionsServiceThatNeverAnswersDoesNotHoldTheRetentionWindowBack)
 {
     UsePid(L"acceptance-silent-options");
     testservice::SetReplies(std::string("{\"") + kOptionsPath + "\": " + testservice::NoAnswer() + "}");
 
-    HWND main = StartInteractiveWithinTheOptionsWait();
+    // Timed from the program's start, not from its first launch's end, which follows its own report.
+    const DWORD started = GetTickCount();
+    UniqueHandle firstLaunch = enginetest::StartProgram(InDir(product::kUninstallerName), L"");
+    ASSERT_TRUE(firstLaunch);
+    HWND main = screentest::WaitForRetentionWindow();
+    const double shownAt = testservice::UnixSeconds();
+    RecordProperty("retention_window_ms", static_cast<int>(GetTickCount() - started));
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(testservice::WaitForRequests(kOptionsPath, 1, 0).size(), 1u);
+    process_ = screentest::ProcessOf(main);
+
+    // The request went out at start-up, and the window came well before the 2 s for which its creation
+    // used to wait for the answer.
+    const std::vector<testservice::Request> options = testservice::WaitForRequests(kOptionsPath, 1, 5000);
+    ASSERT_EQ(options.size(), 1u);
+    const int shownAfterRequestMs = static_cast<int>((shownAt - options[0].time) * 1000.0);
+    RecordProperty("retention_window_after_options_request_ms", shownAfterRequestMs);
+    EXPECT_LT(shownAfterRequestMs, kShownAfterOptionsRequestMs);
 
     // Leaving at once still ends the program, with the request unanswered, and uninstalls nothing.
     const DWORD closing = GetTickCount();
     Click(main, kRetentionClose);
     ASSERT_TRUE(screentest::WaitForExit(process_));
     RecordProperty("exit_after_close_ms", static_cast<int>(GetTickCount() - closing));
+    EXPECT_EQ(WaitForSingleObject(firstLaunch.Get(), kRunTimeoutMs), WAIT_OBJECT_0);
     EXPECT_FALSE(acceptance::ProductFilesLeft().empty());
 }
 

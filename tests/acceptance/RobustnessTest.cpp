@@ -1,5 +1,5 @@
 // The whole program on the freshly installed demo product where new users got stuck: quoted command
-// lines, a statistics service that never answers, every way to close each screen, a main window that
+// lines, services that never answer, every way to close each screen, a main window that
 // cannot be created in a silent run, and report values that must be escaped. Screenshots go to
 // build/screen-shots (names beginning with "robustness-").
 #include "acceptance/ProductTraces.h"
@@ -36,6 +36,9 @@ constexpr DWORD kRunTimeoutMs = 120000;
 constexpr DWORD kCloseEndsProgramMs = 10000;
 // The retention window must come within this, whatever the statistics service does.
 constexpr DWORD kRetentionWindowMs = 6000;
+// The retention window follows the remote options request by the checks and the configuration (0.1-0.3 s):
+// well inside the 2 s for which its creation used to wait for the answer.
+constexpr int kShownAfterOptionsRequestMs = 1000;
 
 constexpr int kRetentionHeight = 384;
 constexpr POINT kRetentionClose = {523, 25};
@@ -186,24 +189,28 @@ TEST_F(Robustness, AProgramInAWorkDirectoryRunsAsTheCopyInsteadOfRelaunching)
 
 // ---- Waits ----
 
-TEST_F(Robustness, AStatisticsServiceThatNeverAnswersHoldsBackTheCopysReportsButNotItsRetentionWindow)
+// Services that accept every request and never answer, as a stalled proxy or firewall leaves them.
+TEST_F(Robustness, ServicesThatNeverAnswerHoldBackTheCopysReportsButNotItsRetentionWindow)
 {
-    // The same start with a service that answers first, as the baseline of the recorded times.
+    // The same start with services that answer first, as the baseline of the recorded times.
     const DWORD answeredStart = GetTickCount();
     HWND main = StartInteractive(command_);
     RecordProperty("retention_window_answered_ms", static_cast<int>(GetTickCount() - answeredStart));
     ASSERT_NE(main, nullptr);
     CloseRetentionWindow(main);
     testservice::Reset();
+    wintest::DeleteLog();
 
     // The first launch starts the copy before it waits (3 s here) for its report; the copy shows its window
-    // meanwhile and holds its own reports until the first launch has ended.
-    testservice::SetReplies("{\"/dot\": " + testservice::NoAnswer() + "}");
+    // meanwhile, without waiting for the remote options it requested, and holds its own reports until the
+    // first launch has ended.
+    testservice::SetReplies("{\"*\": " + testservice::NoAnswer() + "}");
     const DWORD started = GetTickCount();
     UniqueHandle firstLaunch = enginetest::StartProgram(InDir(product::kUninstallerName), L"");
     ASSERT_TRUE(firstLaunch);
     main = screentest::WaitForRetentionWindow();
     const DWORD shownAfterMs = GetTickCount() - started;
+    const double shownAt = testservice::UnixSeconds();
     ASSERT_NE(main, nullptr);
     process_ = screentest::ProcessOf(main);
     RecordProperty("retention_window_stalled_ms", static_cast<int>(shownAfterMs));
@@ -214,6 +221,17 @@ TEST_F(Robustness, AStatisticsServiceThatNeverAnswersHoldsBackTheCopysReportsBut
     if (firstLaunchStillWaiting) {
         EXPECT_EQ(copyReportsMeanwhile, 0u);
     }
+
+    // The options request went out at start-up, and the window came well before its answer would have been
+    // waited for (2 s from the request).
+    const std::vector<testservice::Request> options =
+        testservice::WaitForRequests("/live/intf/getUninstallOptions", 1, 5000);
+    ASSERT_EQ(options.size(), 1u);
+    const int shownAfterOptionsMs = static_cast<int>((shownAt - options[0].time) * 1000.0);
+    RecordProperty("retention_window_after_options_request_ms", shownAfterOptionsMs);
+    EXPECT_LT(shownAfterOptionsMs, kShownAfterOptionsRequestMs);
+    EXPECT_TRUE(LogHas(L"UninstallFeedbackConfig::GetFeedback"));
+
     ASSERT_EQ(WaitForSingleObject(firstLaunch.Get(), kRunTimeoutMs), WAIT_OBJECT_0);
     EXPECT_TRUE(LogHas(L"uninstall_from not sent within 3000 ms, going on"));
     EXPECT_EQ(testservice::WaitForRequests("/dot", 1, 10000, "action=uninstall_1").size(), 1u);

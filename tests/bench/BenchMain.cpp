@@ -60,7 +60,7 @@ bool FirstFramePart()
     wchar_t earlier[MAX_PATH] = {};
     GetEnvironmentVariableW(L"UNINST_BENCH_EARLIER", earlier, MAX_PATH);
     const bench::FirstFrameTimes times = bench::RunFirstFrameBench(kRuns, earlier);
-    std::printf("start to the first window on screen (%d runs each, alternating)\n", kRuns);
+    std::printf("start to the first window on screen (%d runs each, interleaved)\n", kRuns);
     PrintRuns("bare program and its copy", times.floor, 0.0, 0.0);
     PrintRuns("installed Uninstall.exe", times.uninstaller, bench::Median(times.floor), 1.5);
     PrintRuns("  the same, services never answer", times.stalled, bench::Median(times.uninstaller), 1.15);

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -138,19 +140,30 @@ FirstFrameTimes RunFirstFrameBench(int runs, const std::wstring& earlierUninstal
     // One unmeasured start of each first, so that neither run pays for the first load of the system's DLLs.
     TimeToWindow(floor);
     TimeToWindow(uninstaller);
+    std::vector<std::function<void()>> ways = {
+        [&] { times.floor.push_back(TimeToWindow(floor)); },
+        [&] { times.uninstaller.push_back(TimeToWindow(uninstaller)); },
+        [&] { times.stalled.push_back(TimeToWindowWithStalledServices(uninstaller)); },
+    };
+    if (!earlier.empty()) {
+        ways.push_back([&] {
+            const bool swapped = CopyFileW(earlier.c_str(), installed.c_str(), FALSE) != FALSE;
+            times.earlier.push_back(swapped ? TimeToWindow(uninstaller) : -1.0);
+            const bool restored = CopyFileW(built.c_str(), installed.c_str(), FALSE) != FALSE;
+            times.allShown = times.allShown && restored;
+        });
+    }
+    // Each run starts with another way, so that none always follows the same one.
+    const size_t count = ways.size();
     for (int run = 0; run < runs; ++run) {
-        times.floor.push_back(TimeToWindow(floor));
-        times.uninstaller.push_back(TimeToWindow(uninstaller));
-        times.stalled.push_back(TimeToWindowWithStalledServices(uninstaller));
-        times.allShown = times.allShown && times.floor.back() > 0 && times.uninstaller.back() > 0 &&
-                         times.stalled.back() > 0;
-        if (earlier.empty()) {
-            continue;
+        for (size_t way = 0; way < count; ++way) {
+            ways[(run + way) % count]();
         }
-        const bool swapped = CopyFileW(earlier.c_str(), installed.c_str(), FALSE) != FALSE;
-        times.earlier.push_back(swapped ? TimeToWindow(uninstaller) : -1.0);
-        const bool restored = CopyFileW(built.c_str(), installed.c_str(), FALSE) != FALSE;
-        times.allShown = times.allShown && times.earlier.back() > 0 && restored;
+    }
+    for (const std::vector<double>* measured : {&times.floor, &times.uninstaller, &times.stalled, &times.earlier}) {
+        for (const double seconds : *measured) {
+            times.allShown = times.allShown && seconds > 0;
+        }
     }
     return times;
 }

@@ -2,6 +2,7 @@
 // library against the local test service.
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 #include "engine/UninstallTask.h"
@@ -70,6 +71,29 @@ protected:
     std::wstring installDir_;
 };
 
+// The remote options with an event set once their request has ended, answered or not: a test reads the
+// list after the answer without the program ever waiting for it.
+class ObservedOptions : public UninstallFeedbackConfig {
+public:
+    ObservedOptions() : ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    bool WaitForRequestEnd(DWORD timeoutMs) { return WaitForSingleObject(ended_.Get(), timeoutMs) == WAIT_OBJECT_0; }
+    void OnTaskEvent(IHttpTask* task, const HttpTaskEvent* event) override
+    {
+        UninstallFeedbackConfig::OnTaskEvent(task, event);
+        if (IsFinalEvent(event)) {
+            SetEvent(ended_.Get());
+        }
+    }
+
+private:
+    UniqueHandle ended_;
+};
+
+const std::vector<int> kDefaultOptions = {1, 2, 3, 4};
+constexpr DWORD kRequestEndMs = 5000;
+// What GetFeedback may take: a copy under a lock and a log line, never a wait for the network.
+constexpr ULONGLONG kReadAtOnceMs = 300;
+
 struct OptionsCase {
     const char* name;
     int status;
@@ -80,29 +104,27 @@ struct OptionsCase {
 
 TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
 {
-    const std::vector<int> defaults = {1, 2, 3, 4};
     const std::vector<OptionsCase> cases = {
         {"two offers", 200, R"({"errno":0,"data":"2,4"})", {2, 4}, 1},
         {"an empty piece", 200, R"({"errno":0,"data":"1,,3"})", {1, 0, 3}, 1},
         {"pieces without digits", 200, R"({"errno":0,"data":"x,7y"})", {0, 7}, 1},
         {"capital member names", 200, R"({"ERRNO":0,"DATA":"3"})", {3}, 1},
-        {"empty data", 200, R"({"errno":0,"data":""})", defaults, 0},
-        {"numeric data", 200, R"({"errno":0,"data":24})", defaults, 0},
-        {"errno as text", 200, R"({"errno":"0","data":"2"})", defaults, 0},
-        {"no errno", 200, R"({"data":"2"})", defaults, 0},
-        {"refusal", 200, R"({"errno":5,"data":"2"})", defaults, 0},
-        {"empty object", 200, "{}", defaults, 0},
-        {"not JSON", 200, R"({"errno":0,"data":"2")", defaults, 0},
-        {"server error", 500, R"({"errno":0,"data":"2"})", defaults, 0},
+        {"empty data", 200, R"({"errno":0,"data":""})", kDefaultOptions, 0},
+        {"numeric data", 200, R"({"errno":0,"data":24})", kDefaultOptions, 0},
+        {"errno as text", 200, R"({"errno":"0","data":"2"})", kDefaultOptions, 0},
+        {"no errno", 200, R"({"data":"2"})", kDefaultOptions, 0},
+        {"refusal", 200, R"({"errno":5,"data":"2"})", kDefaultOptions, 0},
+        {"empty object", 200, "{}", kDefaultOptions, 0},
+        {"not JSON", 200, R"({"errno":0,"data":"2")", kDefaultOptions, 0},
+        {"server error", 500, R"({"errno":0,"data":"2"})", kDefaultOptions, 0},
     };
     for (const OptionsCase& c : cases) {
         SetReply(kOptionsPath, Reply(c.status, c.body));
-        UninstallFeedbackConfig config;
-        config.StartOptionsFetch({1, 2, 3, 4});
+        ObservedOptions config;
+        config.StartOptionsFetch(kDefaultOptions);
+        ASSERT_TRUE(config.WaitForRequestEnd(kRequestEndMs)) << c.name;
         std::vector<int> options = {99};
-        const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(config.GetFeedback(options), c.received) << c.name;
-        EXPECT_LT(GetTickCount64() - start, 1500u) << c.name;
         EXPECT_EQ(options, c.options) << c.name;
         config.TeardownOptions();
     }
@@ -111,9 +133,7 @@ TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
 TEST_F(RequestsTest, TheOptionsRequestCarriesTheVersionsAndTheTrimmedProductId)
 {
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch({1, 2, 3, 4});
-    std::vector<int> options;
-    config.GetFeedback(options);
+    config.StartOptionsFetch(kDefaultOptions);
     const std::vector<testservice::Request> seen = testservice::WaitForRequests(kOptionsPath, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
@@ -121,33 +141,39 @@ TEST_F(RequestsTest, TheOptionsRequestCarriesTheVersionsAndTheTrimmedProductId)
     config.TeardownOptions();
 }
 
-TEST_F(RequestsTest, WithoutAnAnswerGetFeedbackGivesTheDefaultsAfterTwoSeconds)
+// The retention window reads the options while the service has not answered yet: it gets the defaults at
+// once, and the answer that comes later is kept for whoever reads the list after it.
+TEST_F(RequestsTest, GetFeedbackNeverWaitsForTheAnswerWhichIsKeptForLaterReaders)
 {
-    SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 3000));
-    UninstallFeedbackConfig config;
-    config.StartOptionsFetch({1, 2, 3, 4});
+    SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 1000));
+    ObservedOptions config;
+    config.StartOptionsFetch(kDefaultOptions);
+    ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
     std::vector<int> options;
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(config.GetFeedback(options), 0);
-    const ULONGLONG waited = GetTickCount64() - start;
-    EXPECT_GE(waited, 1900u);
-    EXPECT_LT(waited, 2600u);
-    EXPECT_EQ(options, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_LT(GetTickCount64() - start, kReadAtOnceMs);
+    EXPECT_EQ(options, kDefaultOptions);
+
+    ASSERT_TRUE(config.WaitForRequestEnd(kRequestEndMs));
+    EXPECT_EQ(config.GetFeedback(options), 1);
+    EXPECT_EQ(options, (std::vector<int>{2}));
     config.TeardownOptions();
 }
 
-// The two seconds run from the request's start, not from the call: start-up work done meanwhile counts. An
-// answer due after three seconds, asked for after two, is then not waited for.
-TEST_F(RequestsTest, TheWaitForTheOptionsRunsFromTheRequestsStart)
+// The teardown at the program's end drops the pending request: an answer that still comes is not taken.
+TEST_F(RequestsTest, TheTeardownDropsAPendingOptionsRequest)
 {
-    SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 3000));
+    constexpr int kAnswerDelayMs = 500;
+    SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", kAnswerDelayMs));
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch({1, 2, 3, 4});
-    Sleep(2100);
+    config.StartOptionsFetch(kDefaultOptions);
+    ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
+    config.TeardownOptions();
+    Sleep(kAnswerDelayMs + 1000);
     std::vector<int> options;
     EXPECT_EQ(config.GetFeedback(options), 0);
-    EXPECT_EQ(options, (std::vector<int>{1, 2, 3, 4}));
-    config.TeardownOptions();
+    EXPECT_EQ(options, kDefaultOptions);
 }
 
 TEST_F(RequestsTest, AnUnsignedOrMissingLibraryGivesNoFactory)

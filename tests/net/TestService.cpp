@@ -117,10 +117,21 @@ std::vector<Request> Journal()
         request.queryFields = PairsMember(entry, "query_fields");
         request.form = PairsMember(entry, "form");
         request.contentType = StringMember(cJSON_GetObjectItemCaseSensitive(entry, "headers"), "content-type");
+        const cJSON* time = cJSON_GetObjectItemCaseSensitive(entry, "time");
+        request.time = cJSON_IsNumber(time) ? time->valuedouble : 0.0;
         requests.push_back(request);
     }
     cJSON_Delete(root);
     return requests;
+}
+
+double UnixSeconds()
+{
+    // FILETIME counts 100 ns steps since 1601; 11644473600 s lie between 1601 and 1970.
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<double>(ticks) / 1e7 - 11644473600.0;
 }
 
 std::vector<Request> WaitForRequests(const std::string& path, size_t count, DWORD timeoutMs,

@@ -23,6 +23,9 @@ struct Request {
     Pairs queryFields;
     Pairs form;
     std::string contentType;
+    // When the service received it, in seconds since 1970 by the host's clock, which Wine's system time
+    // follows (UnixSeconds).
+    double time = 0.0;
 
     // The first value of name in the query, or in the form; "<missing>" when absent.
     std::string QueryValue(const std::string& name) const;
@@ -40,6 +43,8 @@ std::string NoAnswer();
 std::string DroppedConnection();
 
 std::vector<Request> Journal();
+// The system time now in the journal's unit.
+double UnixSeconds();
 // The requests of path whose query contains queryPart, once at least count of them arrived or timeoutMs passed.
 std::vector<Request> WaitForRequests(const std::string& path, size_t count, DWORD timeoutMs = 10000,
                                      const std::string& queryPart = std::string());

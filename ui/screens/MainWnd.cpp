@@ -107,6 +107,8 @@ CMainWnd::~CMainWnd() = default;
 
 void CMainWnd::OnCreate()
 {
+    // The window shows its own problems whatever the service offers, so it takes the remote options as
+    // they stand and never waits for them: a service that accepts and never answers cannot hold it back.
     std::vector<int> remoteOptions;
     UninstallFeedbackConfig::Instance()->GetFeedback(remoteOptions);
     problemOptions_ = kShownOptions;
