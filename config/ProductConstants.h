@@ -73,6 +73,8 @@ inline constexpr wchar_t kLinkExtension[] = L".lnk";
 inline constexpr wchar_t kUninstallLinkFormat[] = L"卸载%s.lnk";
 inline constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dovirad";
 inline constexpr wchar_t kDisplayIconFile[] = L"Utils\\zuduvavoduzadi.ico";
+// Below the uninstall entry: the record of an uninstall under way, which a later start finishes.
+inline constexpr wchar_t kResumeRecordSubKey[] = L"UninstallProgress";
 
 // Names of the same libraries inside the work directory of the temporary copy.
 inline constexpr wchar_t kWorkHttpLibrary[] = L"NetKit.dll";

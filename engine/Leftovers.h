@@ -6,6 +6,7 @@
 
 #include <string>
 
-// Schedules every leftover (files first, then directories), the drive's hidden ".temp" folder, and
-// the batch file when one was written; empties leftovers. False for an empty install directory.
+// Schedules every leftover (files first, then directories; a directory moved aside with everything in it),
+// the hidden ".temp" folders the uninstall made, and the batch file when one was written; empties leftovers.
+// False for an empty install directory.
 bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir);

@@ -350,6 +350,26 @@ TEST_F(Robustness, ASilentRunWhoseMainWindowCannotBeCreatedStillRemovesTheProduc
     EXPECT_EQ(acceptance::ProductRegistrationsLeft(), std::vector<std::wstring>{});
 }
 
+TEST_F(Robustness, ASilentRunWhoseMainWindowFailsAfterItsSetUpEndsWithinSeconds)
+{
+    UniqueModule hookDll(LoadLibraryW(wintest::BinFile(L"refuse_main_window.dll").c_str()));
+    ASSERT_TRUE(hookDll);
+    auto destroy = reinterpret_cast<HOOKPROC>(GetProcAddress(hookDll.Get(), "RefuseMainAndDispatchWindows"));
+    ASSERT_NE(destroy, nullptr);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, destroy, hookDll.Get(), 0);
+    ASSERT_NE(hook, nullptr);
+
+    UsePid(kAuthorisedPid);
+    const DWORD started = GetTickCount();
+    const int exitCode = wintest::RunAndWait(command_ + L" /S");
+    const bool ended = WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kRunTimeoutMs);
+    UnhookWindowsHookEx(hook);
+    ASSERT_EQ(exitCode, 0);
+    RecordProperty("silent_run_ms", static_cast<int>(GetTickCount() - started));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(LogHas(L"main window not created, error="));
+}
+
 // ---- Report values ----
 
 TEST_F(Robustness, AParentProgramNameThatNeedsEscapingArrivesWhole)
