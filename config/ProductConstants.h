@@ -75,6 +75,9 @@ inline constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\Curre
 inline constexpr wchar_t kDisplayIconFile[] = L"Utils\\zuduvavoduzadi.ico";
 // Below the uninstall entry: the record of an uninstall under way, which a later start finishes.
 inline constexpr wchar_t kResumeRecordSubKey[] = L"UninstallProgress";
+// HKEY_LOCAL_MACHINE RunOnce: the command that removes an uninstall entry left without its uninstaller.
+inline constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr wchar_t kEntryGuardValue[] = L"dovirad-entry";
 
 // Names of the same libraries inside the work directory of the temporary copy.
 inline constexpr wchar_t kWorkHttpLibrary[] = L"NetKit.dll";

@@ -75,7 +75,7 @@ bool ScheduleTreeContents(const std::wstring& dir)
 // batch file's tree removal.
 void ScheduleMovedTree(BatchWriter& batch, const std::wstring& dir)
 {
-    if (ScheduleTreeContents(dir) && ScheduleDeleteAtRestart(dir)) {
+    if (ScheduleTreeForRestart(dir)) {
         Log(L"write %s to pending success", dir.c_str());
         return;
     }
@@ -147,6 +147,11 @@ void RegisterBatch(BatchWriter& batch)
 }
 
 }  // namespace
+
+bool ScheduleTreeForRestart(const std::wstring& dir)
+{
+    return ScheduleTreeContents(dir) && ScheduleDeleteAtRestart(dir);
+}
 
 bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir)
 {

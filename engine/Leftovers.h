@@ -10,3 +10,7 @@
 // the hidden ".temp" folders the uninstall made, and the batch file when one was written; empties leftovers.
 // False for an empty install directory.
 bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir);
+
+// Schedules everything below dir, then dir itself, for deletion at the next start of Windows, each entry
+// before the folder that holds it; links are scheduled as links, never entered. False when Windows refused one.
+bool ScheduleTreeForRestart(const std::wstring& dir);

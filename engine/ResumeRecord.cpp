@@ -17,6 +17,7 @@ namespace {
 constexpr wchar_t kInstallDirValue[] = L"InstallDir";
 constexpr wchar_t kStepsDoneValue[] = L"StepsDone";
 constexpr wchar_t kRemoveAppDataValue[] = L"RemoveAppData";
+constexpr wchar_t kChannelValue[] = L"Channel";
 constexpr wchar_t kLeftoversValue[] = L"Leftovers";
 constexpr wchar_t kTempFoldersValue[] = L"TempFolders";
 // The entry's last change when the record was started: an entry written since belongs to a new installation.
@@ -219,6 +220,7 @@ std::optional<ResumeRecord> ReadRecordValues(HKEY key)
     }
     record.stepsDone = static_cast<int>(*steps);
     record.removeAppData = GetDword(key, kRemoveAppDataValue).value_or(0) != 0 ? 1 : 0;
+    record.channel = GetString(key, kChannelValue);
     for (const std::wstring& path : GetList(key, kLeftoversValue)) {
         if (LiesBelow(record.installDir, path)) {
             record.leftovers.push_back(path);
@@ -269,6 +271,7 @@ bool CreateResumeRecord(const ResumeRecord& record)
     const std::optional<ULONGLONG> entryWritten = LastWriteTime(entry.Get());
     const bool written = entryWritten && SetString(key.Get(), kInstallDirValue, record.installDir) &&
                          SetDword(key.Get(), kRemoveAppDataValue, static_cast<DWORD>(record.removeAppData)) &&
+                         SetString(key.Get(), kChannelValue, record.channel) &&
                          SetValue(key.Get(), kEntryWrittenValue, REG_QWORD, &*entryWritten, sizeof(*entryWritten)) &&
                          WriteProgress(key.Get(), record);
     if (!written) {

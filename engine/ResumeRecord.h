@@ -16,6 +16,9 @@ struct ResumeRecord {
     int stepsDone = 0;
     // Whether the user chose to remove the product's application data as well.
     int removeAppData = 0;
+    // The product's channel when the run began, which the registry step removes: a silent second start of a
+    // product's own program is accepted by it.
+    std::wstring channel;
     // What the steps could not delete, for the restart-time clean-up.
     LeftoverList leftovers;
     // The hidden ".temp" folders the run made for what it moved aside.

@@ -208,6 +208,7 @@ void CUninstaller::BeginPass()
         record_ = ResumeRecord();
         record_.installDir = installDir_;
         record_.removeAppData = removeAppData_;
+        record_.channel = pid_;
         CreateResumeRecord(record_);
         return;
     }
@@ -318,9 +319,13 @@ void CUninstaller::LeftoversStep()
     ::ScheduleLeftovers(leftovers_, installDir_);
 }
 
-void CUninstaller::UninstallerFilesStep() { ::DeleteUninstallerFiles(installDir_, [this] { StepFileProgress(); }); }
+void CUninstaller::UninstallerFilesStep()
+{
+    GuardUninstallEntry(installDir_);
+    ::DeleteUninstallerFiles(installDir_);
+}
 
-// The record of the pass goes with the entry.
+// The record of the pass and the entry's guard go with the entry.
 void CUninstaller::UninstallEntryStep() { RemoveUninstallKey(); }
 
 void CUninstaller::AssistProcessesStep()

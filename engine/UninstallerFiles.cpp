@@ -60,6 +60,21 @@ bool HoldsUninstallerFile(const std::wstring& installDir, const std::wstring& di
     });
 }
 
+// How many of the uninstaller's files the listing of dir holds, at any depth.
+int CountUninstallerFiles(const std::wstring& installDir, const std::wstring& dir, const TreeListing& listing)
+{
+    int count = 0;
+    for (const TreeListing::Entry& entry : listing.entries) {
+        const std::wstring path = PathJoin(dir, entry.name);
+        if (entry.below) {
+            count += HoldsUninstallerFile(installDir, path) ? CountUninstallerFiles(installDir, path, *entry.below) : 0;
+        } else if (!entry.kept && IsListedUninstallerFile(installDir, path)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 // Deletes what the listing holds of a product folder that holds uninstaller files, except those files; the
 // folder stays.
 void DeleteFolderExceptUninstaller(const std::wstring& installDir, const std::wstring& dir, const TreeListing& listing,
@@ -103,7 +118,10 @@ void DeleteInstallDirExceptUninstaller(const std::wstring& installDir, ISetupCon
     }
     IUninstallRootDirList& rootList = *config.GetRootDirList();
     TreeListing listing;
-    CountListedFiles(installDir, filesTotal, installDir, rootList, listing);
+    int counted = 0;
+    CountListedFiles(installDir, counted, installDir, rootList, listing);
+    // The progress bar counts the files this step deletes.
+    filesTotal += counted - CountUninstallerFiles(installDir, installDir, listing);
 
     for (const TreeListing::Entry& entry : listing.entries) {
         const std::wstring path = PathJoin(installDir, entry.name);
@@ -132,7 +150,7 @@ void DeleteInstallDirExceptUninstaller(const std::wstring& installDir, ISetupCon
     }
 }
 
-void DeleteUninstallerFiles(const std::wstring& installDir, const FileProgress& progress)
+void DeleteUninstallerFiles(const std::wstring& installDir)
 {
     if (!IsAcceptedTreePath(installDir)) {
         return;
@@ -146,9 +164,6 @@ void DeleteUninstallerFiles(const std::wstring& installDir, const FileProgress& 
         }
         if (DeleteFileOrQueue(path, leftovers) && PathDirectory(path) == installDir) {
             Log(L"Delete File: %s", path.c_str());
-        }
-        if (progress) {
-            progress();
         }
     }
     const std::wstring folder = PathDirectory(PathJoin(installDir, product::kArchiveLibrary));

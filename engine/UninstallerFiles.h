@@ -12,12 +12,12 @@
 // Whether path, in whatever spelling, is one of the uninstaller's own files of installDir.
 bool IsUninstallerFile(const std::wstring& installDir, const std::wstring& path);
 
-// The "delete all files" step, the uninstaller's own files held back: counts the files of the product's
-// entries of installDir into filesTotal, then deletes them (survivors to leftovers, progress once per file).
-// The uninstaller's files and the folders that hold them stay, and so does installDir.
+// The "delete all files" step, the uninstaller's own files held back: adds the files it deletes of the product's
+// entries of installDir to filesTotal, then deletes them (survivors to leftovers, progress once per file). The
+// uninstaller's files and the folders that hold them stay, and so does installDir.
 void DeleteInstallDirExceptUninstaller(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers,
                                        int& filesTotal, const FileProgress& progress);
 
-// Deletes the uninstaller's own files (progress once per file), then the folders that held them, and removes
-// installDir when it is empty. What cannot go now is moved aside and scheduled for the restart.
-void DeleteUninstallerFiles(const std::wstring& installDir, const FileProgress& progress);
+// Deletes the uninstaller's own files, then the folders that held them, and removes installDir when it is
+// empty. What cannot go now is moved aside and scheduled for the restart.
+void DeleteUninstallerFiles(const std::wstring& installDir);

@@ -9,6 +9,7 @@
 #include "config/ProductConstants.h"
 #include "config/ProtectedFolders.h"
 #include "engine/DeleteTree.h"
+#include "engine/Leftovers.h"
 #include "engine/ResumeRecord.h"
 #include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
@@ -123,6 +124,17 @@ void RemoveOwnWorkDirectory(bool isCopy)
     }
 }
 
+// The work directory, now complete with the unpacked configuration, is scheduled for deletion at the next start
+// of Windows before anything is uninstalled: should this process be ended before its closing steps (by the Task
+// Manager, a crash, a power cut), its work directory goes all the same. The closing steps delete it at once.
+void ScheduleOwnWorkDirectory()
+{
+    const std::wstring dir = GetModuleDirectory();
+    if (IsFirstLaunchWorkDir(dir)) {
+        ScheduleTreeForRestart(dir);
+    }
+}
+
 // A process in a first launch's work directory is a copy, whatever its command line says: relaunching
 // it again would only make another work directory and another copy, without end.
 bool RunsFromWorkDir()
@@ -184,6 +196,7 @@ void RunCopy(HINSTANCE instance)
         ReportInitFailure(FormatString(L"&%s=InitConfigFaile", kInitFailKey));
         return;
     }
+    ScheduleOwnWorkDirectory();
     if (!RunMainLoop()) {
         RunCorruptionPrompt();
     }

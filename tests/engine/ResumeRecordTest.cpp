@@ -26,6 +26,7 @@ ResumeRecord SampleRecord()
     ResumeRecord record;
     record.installDir = kInstallDir;
     record.removeAppData = 1;
+    record.channel = L"vezorire";
     return record;
 }
 
@@ -63,6 +64,7 @@ TEST_F(ResumeRecordTest, KeepsHowFarTheRunGotWithItsLeftoversAndGoesWithTheEntry
     EXPECT_EQ(read->installDir, kInstallDir);
     EXPECT_EQ(read->stepsDone, 0);
     EXPECT_EQ(read->removeAppData, 1);
+    EXPECT_EQ(read->channel, L"vezorire");
     EXPECT_TRUE(read->leftovers.empty());
 
     ResumeRecord progress = SampleRecord();
