@@ -208,8 +208,9 @@ TEST_P(AnInterruptedUninstall, IsFinishedByASecondStartAndEndsAsAnUninterruptedO
         if (c.second == Second::kSilent) {
             FinishSilently();
         } else {
-            const bool shoot = c.point == L"file:" + std::to_wstring(kHalfWayFile);
-            FinishThroughTheScreens(shoot ? L"interruption-half-way" + std::wstring(Is64BitOS() ? L"-win64" : L"")
+            // The run with the most left to do shows its progress window longest.
+            const bool shoot = c.point == L"step:uninstall-programs";
+            FinishThroughTheScreens(shoot ? L"interruption-resumed" + std::wstring(Is64BitOS() ? L"-win64" : L"")
                                           : L"");
         }
         EXPECT_TRUE(LogHas(L"re unistinfo ret=1"));
