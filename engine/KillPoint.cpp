@@ -23,10 +23,14 @@ void KillPointAfterStep(const wchar_t* step) { KillAt(std::wstring(L"step:") + s
 
 void KillPointAfterFile(int filesDone) { KillAt(L"file:" + std::to_wstring(filesDone)); }
 
+void KillPointAfterUninstallerFile(const wchar_t* file) { KillAt(std::wstring(L"uninstaller-file:") + file); }
+
 #else
 
 void KillPointAfterStep(const wchar_t*) {}
 
 void KillPointAfterFile(int) {}
+
+void KillPointAfterUninstallerFile(const wchar_t*) {}
 
 #endif

@@ -5,6 +5,7 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
+#include "engine/RunOnceGuard.h"
 #include "sysinfo/OSVersionCheck.h"
 
 #include <windows.h>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The longest command line a RunOnce value may hold, with its terminator.
-constexpr size_t kRunOnceCommandChars = 260;
 
 std::wstring MainExeVersion(const std::wstring& mainExe)
 {
@@ -54,28 +52,14 @@ void WriteUninstallKey(const std::wstring& installDir, const std::wstring& ident
 bool RemoveUninstallKey()
 {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, product::kUninstallKey);
-    RegDeleteValueOf(HKEY_LOCAL_MACHINE, product::kRunOnceKey, product::kEntryGuardValue, KEY_WOW64_64KEY);
+    RemoveRunOnceGuard(product::kEntryGuardValue);
     Log(L"Delete uninstall registry");
     return true;
 }
 
 bool GuardUninstallEntry(const std::wstring& installDir)
 {
-    wchar_t system[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return false;
-    }
-    const std::wstring systemDir(system, length);
-    // The system's registry tool in its 32-bit view, where this program keeps the entry.
-    const std::wstring command = L"\"" + PathJoin(systemDir, L"cmd.exe") + L"\" /c if not exist \"" +
-                                 PathJoin(installDir, product::kUninstallerName) + L"\" \"" +
-                                 PathJoin(systemDir, L"reg.exe") + L"\" delete \"HKLM\\" + product::kUninstallKey +
-                                 L"\" /f /reg:32";
-    if (command.size() >= kRunOnceCommandChars ||
-        !RegWriteString(HKEY_LOCAL_MACHINE, product::kRunOnceKey, product::kEntryGuardValue, command, KEY_WOW64_64KEY)) {
-        Log(L"uninstall entry not guarded: %s", command.c_str());
-        return false;
-    }
-    return true;
+    // The registry tool in its 32-bit view, where this program keeps the entry.
+    return WriteRunOnceGuard(product::kEntryGuardValue, installDir,
+                             SystemProgram(L"reg.exe") + L" delete \"HKLM\\" + product::kUninstallKey + L"\" /f /reg:32");
 }

@@ -14,8 +14,6 @@ void WriteUninstallKey(const std::wstring& installDir, const std::wstring& ident
 bool RemoveUninstallKey();
 
 // Leaves the entry's removal to the next log-on, should the uninstaller be gone by then and the entry still be
-// there: a command run once at the next log-on (RunOnce, in the system's own registry view) deletes the entry
-// when installDir holds no uninstaller. Written before the uninstaller's own files go, so that an uninstall
-// ended between their removal and the entry's leaves no entry that starts nothing; RemoveUninstallKey
-// removes it. False (logged) when it could not be written or would be longer than a RunOnce command may be.
+// there (engine/RunOnceGuard.h). Written before the uninstaller's own files go, so that an uninstall ended
+// between their removal and the entry's leaves no entry that starts nothing; RemoveUninstallKey removes it.
 bool GuardUninstallEntry(const std::wstring& installDir);

@@ -5,18 +5,23 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/InstallDirRemoval.h"
+#include "engine/KillPoint.h"
 #include "engine/Leftovers.h"
+#include "engine/RunOnceGuard.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
-// In the order they are deleted: the libraries and the identity file first, the program last.
-const wchar_t* const kUninstallerFiles[] = {product::kHttpLibrary,    product::kArchiveLibrary,
-                                            product::kSysCoreLibrary, product::kIdentityFile,
-                                            product::kLegacyUninstallerName, product::kUninstallerName};
+// In the order they are deleted: first those a start of the uninstaller can do without, then the program, last
+// the archive library, without which a start cannot finish the uninstall (the program must go first: as long as
+// it is there, the uninstall entry starts it).
+const wchar_t* const kUninstallerFiles[] = {product::kHttpLibrary,          product::kSysCoreLibrary,
+                                            product::kIdentityFile,         product::kLegacyUninstallerName,
+                                            product::kUninstallerName,      product::kArchiveLibrary};
 
 // The path made full as the system resolves it ("." and ".." components, trailing dots and blanks); a name
 // with a tilde, which may be a short (8.3) alias, in its long form where the file exists.
@@ -159,12 +164,18 @@ void DeleteUninstallerFiles(const std::wstring& installDir)
     LeftoverList leftovers;
     for (const wchar_t* file : kUninstallerFiles) {
         const std::wstring path = PathJoin(installDir, file);
+        if (wcscmp(file, product::kUninstallerName) == 0) {
+            // Ended between the program and the library, the uninstall could not be finished by a start.
+            WriteRunOnceGuard(product::kLibraryGuardValue, installDir,
+                              L"del /f /q \"" + PathJoin(installDir, product::kArchiveLibrary) + L"\"");
+        }
         if (!IsPlainFileOfInstallDir(installDir, path)) {
             continue;
         }
         if (DeleteFileOrQueue(path, leftovers) && PathDirectory(path) == installDir) {
             Log(L"Delete File: %s", path.c_str());
         }
+        KillPointAfterUninstallerFile(file);
     }
     const std::wstring folder = PathDirectory(PathJoin(installDir, product::kArchiveLibrary));
     if (DirectoryExists(folder) && !IsReparsePoint(GetFileAttributesW(folder.c_str())) &&
@@ -174,6 +185,7 @@ void DeleteUninstallerFiles(const std::wstring& installDir)
     if (!leftovers.empty()) {
         ScheduleLeftovers(leftovers, installDir);
     }
+    RemoveRunOnceGuard(product::kLibraryGuardValue);
     const bool removed = RemoveDirectoryW(installDir.c_str()) != FALSE;
     Log(L"remove directory %s %s", installDir.c_str(), removed ? L"suceess" : L"failed.");
 }

@@ -174,6 +174,10 @@ std::vector<KillCase> KillCases()
         points.push_back(L"step:" + step);
     }
     points.push_back(L"file:" + std::to_wstring(kHalfWayFile));
+    // Within the removal of the uninstaller's own files: a file a start can do without gone, and the program
+    // gone before the archive library (no start can finish that: the next log-on does).
+    points.push_back(L"uninstaller-file:product");
+    points.push_back(std::wstring(L"uninstaller-file:") + product::kUninstallerName);
     for (const std::wstring& point : points) {
         cases.push_back({point, Second::kSilent});
         cases.push_back({point, Second::kScreens});
