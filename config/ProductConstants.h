@@ -73,6 +73,13 @@ inline constexpr wchar_t kLinkExtension[] = L".lnk";
 inline constexpr wchar_t kUninstallLinkFormat[] = L"卸载%s.lnk";
 inline constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dovirad";
 inline constexpr wchar_t kDisplayIconFile[] = L"Utils\\zuduvavoduzadi.ico";
+// Below the uninstall entry: the record of an uninstall under way, which a later start finishes.
+inline constexpr wchar_t kResumeRecordSubKey[] = L"UninstallProgress";
+// HKEY_LOCAL_MACHINE RunOnce: the commands that remove an uninstall entry and the archive library left
+// without their uninstaller.
+inline constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr wchar_t kEntryGuardValue[] = L"dovirad-entry";
+inline constexpr wchar_t kLibraryGuardValue[] = L"dovirad-library";
 
 // Names of the same libraries inside the work directory of the temporary copy.
 inline constexpr wchar_t kWorkHttpLibrary[] = L"NetKit.dll";

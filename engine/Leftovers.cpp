@@ -55,6 +55,34 @@ bool ScheduleFile(BatchWriter& batch, const std::wstring& path)
     return false;
 }
 
+// Schedules everything below dir for the restart, each entry before the folder that holds it: Windows removes
+// a folder at the restart only once it is empty. Links are scheduled as links, never entered. False when
+// Windows refused one of them.
+bool ScheduleTreeContents(const std::wstring& dir)
+{
+    bool scheduled = true;
+    ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD attributes) {
+        const std::wstring path = PathJoin(dir, name);
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsReparsePoint(attributes)) {
+            scheduled = ScheduleTreeContents(path) && scheduled;
+        }
+        scheduled = ScheduleDeleteAtRestart(path) && scheduled;
+    });
+    return scheduled;
+}
+
+// A folder moved aside whole goes at the restart with everything in it, or, where Windows refuses, by the
+// batch file's tree removal.
+void ScheduleMovedTree(BatchWriter& batch, const std::wstring& dir)
+{
+    if (ScheduleTreeForRestart(dir)) {
+        Log(L"write %s to pending success", dir.c_str());
+        return;
+    }
+    batch.WriteLine(kRemoveTreeLine, dir);
+    Log(L"write to runonce bat: %s", dir.c_str());
+}
+
 // Whether one of paths lies below dir.
 bool HoldsAnyOf(const std::wstring& dir, const std::vector<std::wstring>& paths)
 {
@@ -95,7 +123,7 @@ void ScheduleDirectory(BatchWriter& batch, const std::wstring& dir, std::vector<
         return;
     }
     Log(L"cut %s to %s success", dir.c_str(), moved.c_str());
-    ScheduleOrBatch(batch, moved, kRemoveTreeLine);
+    ScheduleMovedTree(batch, moved);
 }
 
 // Lets the batch file delete itself and registers it to run at the next log-on.
@@ -119,6 +147,11 @@ void RegisterBatch(BatchWriter& batch)
 }
 
 }  // namespace
+
+bool ScheduleTreeForRestart(const std::wstring& dir)
+{
+    return ScheduleTreeContents(dir) && ScheduleDeleteAtRestart(dir);
+}
 
 bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir)
 {
@@ -144,7 +177,10 @@ bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir)
     for (const std::wstring& dir : directories) {
         ScheduleDirectory(batch, dir, inPlace);
     }
-    ScheduleOrBatch(batch, HiddenTempFolderOf(installDir), kRemoveDirLine);
+    // A ".temp" folder goes at the restart only when this uninstall made it, after what it moved there.
+    for (const std::wstring& folder : HiddenTempFoldersMade()) {
+        ScheduleOrBatch(batch, folder, kRemoveDirLine);
+    }
     if (batch.Exists()) {
         RegisterBatch(batch);
     }

@@ -6,6 +6,11 @@
 
 #include <string>
 
-// Schedules every leftover (files first, then directories), the drive's hidden ".temp" folder, and
-// the batch file when one was written; empties leftovers. False for an empty install directory.
+// Schedules every leftover (files first, then directories; a directory moved aside with everything in it),
+// the hidden ".temp" folders the uninstall made, and the batch file when one was written; empties leftovers.
+// False for an empty install directory.
 bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir);
+
+// Schedules everything below dir, then dir itself, for deletion at the next start of Windows, each entry
+// before the folder that holds it; links are scheduled as links, never entered. False when Windows refused one.
+bool ScheduleTreeForRestart(const std::wstring& dir);

@@ -8,9 +8,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
+
+// Only the engine's thread moves files aside.
+std::vector<std::wstring> g_madeFolders;
 
 std::wstring WindowsDirectory()
 {
@@ -27,9 +31,9 @@ std::wstring TempFolderFor(const std::wstring& path)
         return GetTempDirectory();
     }
     const std::wstring folder = HiddenTempFolderOf(path);
-    if (!DirectoryExists(folder)) {
-        CreateDirectoryTree(folder);
+    if (!DirectoryExists(folder) && CreateDirectoryW(folder.c_str(), nullptr)) {
         SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        NoteHiddenTempFolderMade(folder);
     }
     return folder;
 }
@@ -64,4 +68,14 @@ bool MoveToTemp(const std::wstring& path, std::wstring& newPath)
         return false;
     }
     return true;
+}
+
+std::vector<std::wstring> HiddenTempFoldersMade() { return g_madeFolders; }
+
+void NoteHiddenTempFolderMade(const std::wstring& folder)
+{
+    const auto same = [&](const std::wstring& made) { return EqualsNoCase(made, folder); };
+    if (std::none_of(g_madeFolders.begin(), g_madeFolders.end(), same)) {
+        g_madeFolders.push_back(folder);
+    }
 }

@@ -8,11 +8,14 @@
 #include "config/SetupConfig.h"
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
+#include "engine/UninstallerFiles.h"
 
 #include <windows.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <vector>
 
 namespace {
@@ -52,23 +55,63 @@ std::wstring FullPathOf(const std::wstring& path)
     return result;
 }
 
+// The length of the key's longest value name, in characters; 0 when it cannot be read.
+DWORD LongestValueName(HKEY key, DWORD& count)
+{
+    DWORD longest = 0;
+    count = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+                         nullptr) != ERROR_SUCCESS) {
+        return 0;
+    }
+    return longest;
+}
+
+// Every value name of the key, whatever its length. A name that cannot be read is logged and left out; the
+// names after it are still read.
 std::vector<std::wstring> ValueNames(HKEY key)
 {
     std::vector<std::wstring> names;
-    wchar_t name[MAX_PATH];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = MAX_PATH;
-        if (RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    DWORD count = 0;
+    std::vector<wchar_t> name(LongestValueName(key, count) + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD length = static_cast<DWORD>(name.size());
+        LSTATUS status = RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) {
+            // A longer name was written since the key was measured.
+            DWORD ignored = 0;
+            name.resize(std::max<size_t>(LongestValueName(key, ignored) + 1, name.size() * 2));
+            length = static_cast<DWORD>(name.size());
+            status = RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (status == ERROR_NO_MORE_ITEMS) {
             break;
         }
-        names.emplace_back(name, length);
+        if (status != ERROR_SUCCESS) {
+            Log(L"registry file entry %u not read, error=%d", static_cast<unsigned>(index), static_cast<int>(status));
+            continue;
+        }
+        names.emplace_back(name.data(), length);
     }
     return names;
 }
 
+// Whether the name is one of the product's top-level folders (the root-dir list's) or lies inside one.
+bool LiesInProductFolder(const std::wstring& name, IUninstallRootDirList& rootList)
+{
+    std::wstring folder = name.substr(0, name.find_first_of(L"\\/"));
+    for (wchar_t& c : folder) {
+        c = static_cast<wchar_t>(towlower(c));
+    }
+    return rootList.Contains(folder.c_str());
+}
+
 // Removes one listed entry below the installation directory. The entry's path is checked folder by
-// folder: one that passes through a link is skipped, and a listed link is removed as a link only.
-void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name, LeftoverList& leftovers)
+// folder: one that passes through a link is skipped, and a listed link is removed as a link only. A listed
+// folder goes with its tree only when it is or lies inside one of the product's folders: elsewhere it may hold
+// the user's files.
+void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name, IUninstallRootDirList& rootList,
+                       LeftoverList& leftovers)
 {
     const std::wstring dir = FullPathOf(installDir);
     const std::wstring path = FullPathOf(PathJoin(installDir, name));
@@ -77,13 +120,17 @@ void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name,
         return;
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || IsUninstallerFile(installDir, path)) {
         return;
     }
     if (IsReparsePoint(attributes)) {
         Log(L"registry file %s is a link: %s", name.c_str(), RemoveLink(path, attributes) ? L"removed" : L"kept");
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTreeTracked(path, leftovers);
+        if (LiesInProductFolder(name, rootList)) {
+            DeleteTreeTracked(path, leftovers);
+        } else {
+            Log(L"skip registry folder %s: not inside a folder of the product", name.c_str());
+        }
     } else if (ResolvesElsewhere(path)) {
         Log(L"skip registry file %s: it leads to another file", name.c_str());
     } else {
@@ -91,18 +138,23 @@ void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name,
     }
 }
 
-void RemoveListedFiles(const std::wstring& installDir, const wchar_t* subKey, LeftoverList& leftovers)
+void RemoveListedFiles(const std::wstring& installDir, const wchar_t* subKey, IUninstallRootDirList& rootList,
+                       LeftoverList& leftovers)
 {
     UniqueHKey key = OpenRegKey(HKEY_LOCAL_MACHINE, PathJoin(product::kAppPathsKey, subKey), KEY_ALL_ACCESS);
     if (!key) {
         return;
     }
     for (const std::wstring& name : ValueNames(key.Get())) {
+        if (HasDotComponent(name)) {
+            Log(L"skip registry file %s: it names a . or .. folder", name.c_str());
+            continue;
+        }
         if (!IsInsideInstallDir(installDir, name)) {
             Log(L"skip registry file %s: not inside the installation directory", name.c_str());
             continue;
         }
-        RemoveListedEntry(installDir, name, leftovers);
+        RemoveListedEntry(installDir, name, rootList, leftovers);
     }
 }
 
@@ -119,14 +171,29 @@ bool IsInsideInstallDir(const std::wstring& installDir, const std::wstring& name
            path[dir.size()] == L'\\';
 }
 
-void RemoveFilesByRegistry(const std::wstring& installDir, LeftoverList& leftovers)
+bool HasDotComponent(const std::wstring& name)
+{
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of(L"\\/", start), name.size());
+        const std::wstring component = name.substr(start, end - start);
+        if (!component.empty() && component.find_first_not_of(L". ") == std::wstring::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+void RemoveFilesByRegistry(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers)
 {
     Log(L"remove file by registry");
     if (installDir.empty() || !DirectoryExists(installDir)) {
         return;
     }
-    RemoveListedFiles(installDir, product::kFileListSubKey, leftovers);
-    RemoveListedFiles(installDir, product::kFilePeSubKey, leftovers);
+    IUninstallRootDirList& rootList = *config.GetRootDirList();
+    RemoveListedFiles(installDir, product::kFileListSubKey, rootList, leftovers);
+    RemoveListedFiles(installDir, product::kFilePeSubKey, rootList, leftovers);
 }
 
 void RemoveBrowserCache()

@@ -17,9 +17,15 @@ void RemoveBrowserCache();
 void RemoveAppData(bool remove);
 
 // Deletes the files and folders the installer listed under the App Paths "file_list" and
-// "file_pe" keys (value names relative to installDir); survivors go to leftovers. A name that is
-// absolute or climbs out with ".." is skipped and logged.
-void RemoveFilesByRegistry(const std::wstring& installDir, LeftoverList& leftovers);
+// "file_pe" keys (value names of any length, relative to installDir); survivors go to leftovers. A name
+// that is absolute, leaves installDir or has a "." or ".." component is skipped and logged; a listed folder
+// goes with its tree only inside a folder of the root-dir list; the uninstaller's own files are left to
+// the end of the uninstall. An entry that cannot be read is logged and the list goes on.
+void RemoveFilesByRegistry(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers);
+
+// Whether a listed name has a component that names the folder itself or its parent ("." or "..", also
+// written with trailing dots or blanks, which the system drops).
+bool HasDotComponent(const std::wstring& name);
 
 // Whether a listed name, joined to installDir and resolved as the system resolves paths, lies
 // strictly inside installDir.

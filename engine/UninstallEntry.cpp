@@ -5,6 +5,7 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
+#include "engine/RunOnceGuard.h"
 #include "sysinfo/OSVersionCheck.h"
 
 #include <windows.h>
@@ -51,6 +52,14 @@ void WriteUninstallKey(const std::wstring& installDir, const std::wstring& ident
 bool RemoveUninstallKey()
 {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, product::kUninstallKey);
+    RemoveRunOnceGuard(product::kEntryGuardValue);
     Log(L"Delete uninstall registry");
     return true;
+}
+
+bool GuardUninstallEntry(const std::wstring& installDir)
+{
+    // The registry tool in its 32-bit view, where this program keeps the entry.
+    return WriteRunOnceGuard(product::kEntryGuardValue, installDir,
+                             SystemProgram(L"reg.exe") + L" delete \"HKLM\\" + product::kUninstallKey + L"\" /f /reg:32");
 }

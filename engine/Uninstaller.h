@@ -1,15 +1,21 @@
-// The engine that removes the product: one pass of a fixed sequence of steps on its worker
-// thread, with progress and completion reported to the progress window on the UI thread.
+// The engine that removes the product: one pass of a fixed sequence of steps on its worker thread, with
+// progress and completion reported to the progress window on the UI thread. Before its first step the pass
+// records in the registry that an uninstall is under way and after each step how far it got, so that a pass
+// that was interrupted can be finished by a later start (ResumeFrom).
 #pragma once
 
 #include "base/Locker.h"
+#include "base/ScopedHandle.h"
 #include "engine/FileDelete.h"
 #include "engine/PluginTask.h"
+#include "engine/ResumeRecord.h"
 #include "engine/UninstallCallback.h"
 #include "engine/XThread.h"
 
 #include <string>
 #include <vector>
+
+class CSetupConfig;
 
 class CUninstaller : public IThreadCallback {
 public:
@@ -29,6 +35,19 @@ public:
     void SetGameCenterVendor(int value) { gameCenterVendor_ = value; }
     int GameCenterVendor() const { return gameCenterVendor_; }
 
+    // The next pass finishes the interrupted one of record: it runs only the steps that had not ended, with
+    // the user's choice and the leftovers of the record. The installation directory is set apart.
+    void ResumeFrom(const ResumeRecord& record);
+    // Whether the pass finishes an interrupted one.
+    bool Resumes() const { return resumed_; }
+
+    // The names of the steps, in the order they run.
+    static std::vector<std::wstring> StepNames();
+
+    // Set when a pass has run its last step and notification, whether or not anyone received them; null
+    // before the first StartUninstall.
+    HANDLE PassEndedEvent() const { return passEnded_.Get(); }
+
     // The worker pass: version and pid, then the steps.
     void Run(int parameter) override;
 
@@ -45,7 +64,45 @@ public:
     const std::wstring& Pid() const { return pid_; }
 
 private:
+    struct Step {
+        const wchar_t* name;
+        void (CUninstaller::*run)();
+    };
+    static const Step kSteps[];
+
     void RunSteps();
+    // Writes the record of a new pass, or, finishing an interrupted one, closes the product's programs again
+    // when files are still to be deleted: they may have started since.
+    void BeginPass();
+    // Records that the first count steps have ended; nothing once the record went with the uninstall entry.
+    void RecordStepsDone(int count);
+    static CSetupConfig& Config();
+
+    // The steps, one member each.
+    void UninstallProgramsStep();
+    void RundllEntriesStep();
+    void PluginStep();
+    void RunListHooksStep();
+    void FilePeHooksStep();
+    void CloseProcessesStep();
+    void HardwixHookStep();
+    void DesktopShortcutsStep();
+    void StartMenuStep();
+    void BrowserCacheStep();
+    void AppDataStep();
+    void ListedFilesStep();
+    void RegistryStep();
+    void AutorunStep();
+    void HomepageGuardStep();
+    void DriverServiceStep();
+    void AllFilesStep();
+    void LegacyUninstallerStep();
+    void TemporaryFilesStep();
+    void LeftoversStep();
+    void UninstallerFilesStep();
+    void UninstallEntryStep();
+    void AssistProcessesStep();
+
     void NotifyStart();
     void NotifyProgress(int percent);
     void NotifyEnd();
@@ -66,4 +123,9 @@ private:
     std::wstring mainVersion_;
     std::wstring pid_;
     CPluginTask pluginTask_;
+    // The first step the pass runs: past those an interrupted pass ended.
+    size_t firstStep_ = 0;
+    bool resumed_ = false;
+    ResumeRecord record_;
+    UniqueHandle passEnded_;
 };

@@ -6,6 +6,7 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "crypto/StringCipher.h"
+#include "engine/ResumeRecord.h"
 #include "startup/CommandParser.h"
 #include "sysinfo/MachineId.h"
 #include "sysinfo/ProcessImagePath.h"
@@ -54,9 +55,16 @@ bool QueryParentId(DWORD& parentId)
     return true;
 }
 
+// The product's channel; once an interrupted uninstall removed it with the product's keys, the channel that
+// uninstall recorded when it began.
 std::wstring ProductChannel()
 {
-    return Trim(RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue).value_or(L""));
+    const std::optional<std::wstring> channel = RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue);
+    if (channel) {
+        return Trim(*channel);
+    }
+    const std::optional<ResumeRecord> record = ReadResumeRecord();
+    return record ? Trim(record->channel) : std::wstring();
 }
 
 // The key of the call token: this machine's mid as the wide identifier text.

@@ -9,6 +9,8 @@
 #include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
+#include "engine/DeleteTree.h"
+#include "engine/ResumeRecord.h"
 #include "engine/RunProgram.h"
 #include "net/Statistic.h"
 #include "startup/CallerCheck.h"
@@ -33,10 +35,15 @@ constexpr DWORD kLaunchReportWaitMs = 3000;
 constexpr DWORD kFirstLaunchHoldMs = kLaunchReportWaitMs + 1000;
 constexpr DWORD kImagePathChars = 1024;
 
-// The registered installation directory, or the own directory when the registration is
-// missing but the main executable sits there (the registration is then written again).
+// The installation directory an interrupted uninstall recorded; otherwise the registered one, or the own
+// directory when the registration is missing but the main executable sits there (the registration is then
+// written again). An interrupted uninstall may have removed the registration and the main executable
+// already: only the uninstaller's own files are needed to finish it.
 std::optional<std::wstring> ResolveInstallDir()
 {
+    if (const std::optional<ResumeRecord> record = ReadResumeRecord()) {
+        return record->installDir;
+    }
     const std::wstring mainExe = GetMainExeName();
     std::optional<std::wstring> dir = ReadInstallDirValue();
     if (!dir) {
@@ -111,12 +118,19 @@ void CopySysCore(const std::wstring& installDir, const std::wstring& workDir)
     CopyInto(PathJoin(installDir, product::kSysCoreLibrary), PathJoin(workDir, product::kSysCoreLibrary));
 }
 
-// A fresh work directory with the uninstaller, its libraries and the identity file; the path of the
-// uninstaller there, or nothing when the directory or a needed file could not be made.
-std::optional<std::wstring> PrepareWorkDirectory(const std::wstring& installDir)
+// A fresh work directory with the uninstaller, its libraries and the identity file, marked as the uninstaller's
+// own (marker holds the mark until this process ends); the path of the uninstaller there, or nothing when the
+// directory or a needed file could not be made (the directory is then removed again).
+std::optional<std::wstring> PrepareWorkDirectory(const std::wstring& installDir, UniqueHandle& marker)
 {
     const std::wstring workDir = ChooseFreshTempPath(GetTempDirectory(kTempDirChars));
-    if (!CreateSecuredWorkDirectory(workDir) || !CopyProductFiles(installDir, workDir)) {
+    if (!CreateSecuredWorkDirectory(workDir)) {
+        return std::nullopt;
+    }
+    marker = MarkWorkDirectory(workDir);
+    if (!CopyProductFiles(installDir, workDir)) {
+        marker.Reset();
+        DeleteTreeForce(workDir);
         return std::nullopt;
     }
     CopySysCore(installDir, workDir);
@@ -207,8 +221,15 @@ int PrepareAndRelaunch(const wchar_t* tail)
     }
     // The report's round trip runs alongside the copying, the copy's signature check and the copy's start.
     StartLaunchReport();
-    const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir);
+    UniqueHandle marker;
+    const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir, marker);
     const bool started = copy && StartCheckedCopy(*copy, tail);
+    if (copy && !started) {
+        marker.Reset();
+        DeleteTreeForce(PathDirectory(*copy));
+    }
+    // What earlier copies left behind goes while the report is under way.
+    SweepStaleWorkDirectories();
     // The copy's reports wait for the end of this process (HoldFirstLaunch): this report arrives first.
     WaitForLaunchReport();
     return started ? 1 : 0;

@@ -9,6 +9,8 @@
 #include "config/ProductConstants.h"
 #include "config/ProtectedFolders.h"
 #include "engine/DeleteTree.h"
+#include "engine/Leftovers.h"
+#include "engine/ResumeRecord.h"
 #include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
@@ -90,29 +92,47 @@ void ReportInitFailure(const std::wstring& extra)
     Sleep(kFailureSleepMs);
 }
 
-// The registered installation directory, unless it is missing or a folder no product owns.
-std::optional<std::wstring> UsableInstallDir()
+// The installation directory of an interrupted uninstall, which this run then finishes; otherwise the
+// registered one. Nothing when it is missing or a folder no product owns.
+std::optional<std::wstring> UsableInstallDir(bool reRegistration)
 {
+    const std::optional<ResumeRecord> record = reRegistration ? std::nullopt : ReadResumeRecord();
     std::optional<std::wstring> dir = ReadExistingInstallDir();
+    if (record) {
+        dir = DirectoryExists(record->installDir) ? std::optional<std::wstring>(record->installDir) : std::nullopt;
+    }
     if (dir && IsProtectedFolder(*dir)) {
         Log(L"install dir %s is a system folder, refused", dir->c_str());
         return std::nullopt;
     }
+    if (dir && record) {
+        UninstallTask().Uninstaller().ResumeFrom(*record);
+    }
     return dir;
 }
 
-// At the very end: drops the options request and removes the work directory (the running file at restart).
-// Only a work directory that a first launch made is removed: a copy started by hand from anywhere
-// else, the installation directory above all, leaves its directory alone.
-void RunClosingSteps()
+// At the very end of a process that runs from a work directory, however it ends: the work directory is
+// removed (the running file at the restart). Only a work directory that a first launch made is removed: a
+// copy started by hand from anywhere else, the installation directory above all, leaves its directory alone.
+void RemoveOwnWorkDirectory(bool isCopy)
 {
-    UninstallFeedbackConfig::Instance()->TeardownOptions();
     const std::wstring dir = GetModuleDirectory();
-    if (!IsFirstLaunchWorkDir(dir)) {
+    if (IsFirstLaunchWorkDir(dir)) {
+        DeleteTreeForce(dir);
+    } else if (isCopy) {
         Log(L"%s is not a work directory of a first launch, not removed", dir.c_str());
-        return;
     }
-    DeleteTreeForce(dir);
+}
+
+// The work directory, now complete with the unpacked configuration, is scheduled for deletion at the next start
+// of Windows before anything is uninstalled: should this process be ended before its closing steps (by the Task
+// Manager, a crash, a power cut), its work directory goes all the same. The closing steps delete it at once.
+void ScheduleOwnWorkDirectory()
+{
+    const std::wstring dir = GetModuleDirectory();
+    if (IsFirstLaunchWorkDir(dir)) {
+        ScheduleTreeForRestart(dir);
+    }
 }
 
 // A process in a first launch's work directory is a copy, whatever its command line says: relaunching
@@ -137,23 +157,22 @@ void StartCopyChecks()
     }
 }
 
-// The copy's work from the installation directory to the end of its screens; true when the closing
-// steps are due.
-bool RunCopy(HINSTANCE instance)
+// The copy's work from the installation directory to the end of its screens.
+void RunCopy(HINSTANCE instance)
 {
-    const std::optional<std::wstring> installDir = UsableInstallDir();
+    const CCommandParser& parser = *CCommandParser::Instance();
+    const std::optional<std::wstring> installDir = UsableInstallDir(parser.HasSwitch(switches::kReRegister));
     if (!installDir) {
         CMessageBox::Show(kCorruptedText, msgbox::kOk);
-        return false;
+        return;
     }
     UninstallTask().SetInstallDir(installDir->c_str());
     CStatistic::Instance()->SetMainExePath(PathJoin(*installDir, product::kDefaultMainExe));
     SetCurrentDirectoryW(GetModuleDirectory().c_str());
 
-    const CCommandParser& parser = *CCommandParser::Instance();
     if (parser.HasSwitch(switches::kReRegister)) {
         RunReRegistration();
-        return true;
+        return;
     }
 
     HoldFirstLaunch(*installDir);
@@ -169,19 +188,19 @@ bool RunCopy(HINSTANCE instance)
         Log(L"pre init check failed, ret = %d", code);
         CMessageBox::Show(PreInitCheckText(code), msgbox::kOk);
         ReportInitFailure(FormatString(L"&%s=PreInitCheck:%d", kInitFailKey, code));
-        return false;
+        return;
     }
     if (!UninstallTask().InitConfig(instance, kConfigResourceId, kConfigResourceType, kProjectFileName)) {
         Log(L"init config failed, exit");
         RunCorruptionPrompt();
         ReportInitFailure(FormatString(L"&%s=InitConfigFaile", kInitFailKey));
-        return false;
+        return;
     }
+    ScheduleOwnWorkDirectory();
     if (!RunMainLoop()) {
         RunCorruptionPrompt();
     }
     CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
-    return true;
 }
 
 void TearDown(bool withCom)
@@ -209,6 +228,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
 
     if (!CheckLegalCall()) {
         Log(L"illegal call");
+        RemoveOwnWorkDirectory(false);
         return 0;
     }
 
@@ -217,6 +237,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     CMessageBox::SetSilent(parser.IsSilent());
 
     bool withCom = false;
+    bool isCopy = false;
     if (!InstanceMutex().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
         CMessageBox::Show(kAlreadyRunningText, msgbox::kOk);
@@ -230,11 +251,12 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
         // set-up runs while the copy's signature checks hash their files.
         StartCopyChecks();
         withCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-        if (RunCopy(instance)) {
-            RunClosingSteps();
-        }
+        RunCopy(instance);
+        UninstallFeedbackConfig::Instance()->TeardownOptions();
+        isCopy = true;
     }
 
+    RemoveOwnWorkDirectory(isCopy);
     TearDown(withCom);
     return 0;
 }

@@ -501,6 +501,37 @@ TEST_F(Acceptance, ADamagedConfigurationEndsInTheCorruptionPromptAndRemovesNothi
     EXPECT_TRUE(LogHas(L"init config failed, exit"));
     EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), filesBefore);
     EXPECT_EQ(acceptance::ProductRegistrationsLeft(), registrationsBefore);
+    // The copy's work directory does not stay behind: what is left of it goes at the restart.
+    for (const std::wstring& dir : WorkDirectoriesLeft()) {
+        EXPECT_TRUE(wintest::IsScheduledForDeletion(dir)) << dir.c_str();
+    }
+    enginetest::SimulateRestart();
+    EXPECT_EQ(WorkDirectoriesLeft(), std::vector<std::wstring>{});
+}
+
+// The installer's list with a name of 300 characters first (the registry enumerates names in alphabetical
+// order) and names that climb back into the installation through "..", and a ".temp" folder of the user's on
+// the Windows drive: the product's files listed after the long name go (the program below "ZurIru", outside the
+// folders the product names, goes only by the list), the user's files and folder stay.
+TEST_F(Acceptance, TheInstallersListGoesOnPastALongNameAndItsDotNamesAndTheUsersTempFolderStay)
+{
+    const std::wstring list = std::wstring(product::kAppPathsKey) + L"\\" + product::kFileListSubKey;
+    for (const std::wstring& name : {std::wstring(300, L'a'), std::wstring(L"wallpaper\\..\\..\\Kelvo Papyr\\my wallpapers"),
+                                     std::wstring(L"my wallpapers\\..\\notes.txt")}) {
+        ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, list, name, L""));
+    }
+    ASSERT_TRUE(FileExists(InDir(L"ZurIru\\ZurIru.exe")));
+    const std::wstring usersTemp = L"C:\\.temp";
+    ASSERT_TRUE(CreateDirectoryW(usersTemp.c_str(), nullptr) || DirectoryExists(usersTemp));
+
+    RunSilently(command_);
+    EXPECT_TRUE(LogHas(L"skip registry file wallpaper\\..\\..\\Kelvo Papyr\\my wallpapers: it names a . or .. folder"));
+    EXPECT_FALSE(wintest::IsScheduledForDeletion(usersTemp));
+    enginetest::SimulateRestart();
+    ExpectNothingOfTheProductLeft();
+    EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), acceptance::UserFiles());
+    EXPECT_TRUE(DirectoryExists(usersTemp));
+    RemoveDirectoryW(usersTemp.c_str());
 }
 
 TEST_F(Acceptance, WithOnlyTheLegacyUninstallerNameTheUninstallRunsFromIt)

@@ -344,21 +344,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A main window that cannot be created ----
 
-TEST_F(Robustness, ASilentRunWhoseMainWindowCannotBeCreatedStillRemovesTheProduct)
+// A silent run ends within seconds of its engine's end, whichever of the ways a main window fails it meets:
+// the window refused before its set-up, destroyed after it, or refused together with the hidden window through
+// which the engine's notifications reach the UI thread (the notifications then reach no one, and the run used
+// to wait 20 minutes for one after its uninstall had ended).
+struct WindowFailure {
+    const char* name;
+    const char* hook;
+    int hookType;
+};
+
+class ASilentRunWhoseMainWindowFails : public Robustness, public testing::WithParamInterface<WindowFailure> {};
+
+TEST_P(ASilentRunWhoseMainWindowFails, RemovesTheProductAndEndsWithinSecondsOfTheEngine)
 {
     UniqueModule hookDll(LoadLibraryW(wintest::BinFile(L"refuse_main_window.dll").c_str()));
     ASSERT_TRUE(hookDll);
-    auto refuse = reinterpret_cast<HOOKPROC>(GetProcAddress(hookDll.Get(), "RefuseMainWindow"));
-    ASSERT_NE(refuse, nullptr);
-    HHOOK hook = SetWindowsHookExW(WH_CBT, refuse, hookDll.Get(), 0);
+    auto procedure = reinterpret_cast<HOOKPROC>(GetProcAddress(hookDll.Get(), GetParam().hook));
+    ASSERT_NE(procedure, nullptr);
+    HHOOK hook = SetWindowsHookExW(GetParam().hookType, procedure, hookDll.Get(), 0);
     ASSERT_NE(hook, nullptr);
 
     UsePid(kAuthorisedPid);
     const int exitCode = wintest::RunAndWait(command_ + L" /S");
-    const bool ended = WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kRunTimeoutMs);
+    const bool engineEnded = WaitUntil([] { return LogHas(L"re unistinfo ret=1"); }, kRunTimeoutMs);
+    const DWORD engineEndedAt = GetTickCount();
+    const bool ended = WaitUntil([] { return enginetest::UninstallerProcesses().empty(); }, kCloseEndsProgramMs);
+    RecordProperty("ended_after_engine_ms", static_cast<int>(GetTickCount() - engineEndedAt));
     UnhookWindowsHookEx(hook);
     ASSERT_EQ(exitCode, 0);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(engineEnded);
+    EXPECT_TRUE(ended);
 
     EXPECT_TRUE(LogHas(L"main window not created, error="));
     EXPECT_TRUE(LogHas(L"silent run goes on without the main window"));
@@ -367,6 +383,13 @@ TEST_F(Robustness, ASilentRunWhoseMainWindowCannotBeCreatedStillRemovesTheProduc
     EXPECT_EQ(acceptance::ProductFilesLeft(), std::vector<std::wstring>{});
     EXPECT_EQ(acceptance::ProductRegistrationsLeft(), std::vector<std::wstring>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, ASilentRunWhoseMainWindowFails,
+    testing::Values(WindowFailure{"RefusedAtItsCreation", "RefuseMainWindow", WH_CBT},
+                    WindowFailure{"DestroyedAfterItsSetUp", "DestroyMainWindowAfterCreate", WH_CALLWNDPROCRET},
+                    WindowFailure{"RefusedWithTheDispatchWindow", "RefuseMainAndDispatchWindows", WH_CBT}),
+    [](const testing::TestParamInfo<WindowFailure>& info) { return std::string(info.param.name); });
 
 // ---- Report values ----
 

@@ -120,7 +120,8 @@ TEST_P(CopyTokens, OnlyATokenOfThisMachineLetsASilentCopyRun)
     const std::wstring dir = RunCopy(L"/S  /READYUNINSTALL" + ChkSwitch(GetParam().token));
     const std::wstring log = wintest::ReadLogText();
     EXPECT_EQ(log.find(kIllegal) == std::wstring::npos, GetParam().accepted) << testing::PrintToString(log);
-    EXPECT_EQ(wintest::IsScheduledForDeletion(dir), GetParam().accepted);
+    // Refused or not, the copy does not leave its work directory behind.
+    EXPECT_TRUE(wintest::IsScheduledForDeletion(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, CopyTokens,

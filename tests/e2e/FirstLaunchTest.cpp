@@ -99,6 +99,16 @@ protected:
     std::wstring journal_;
 };
 
+// The work directories ("{GUID}.tmp") in the temporary directory, sorted.
+std::vector<std::wstring> WorkDirectories()
+{
+    std::vector<std::wstring> dirs;
+    ForEachDirectoryEntry(
+        GetTempDirectory(), [&](const std::wstring& name, DWORD) { dirs.push_back(name); }, L"{*}.tmp");
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
+}
+
 void ExpectWorkDirectory(const ProbeRecord& record)
 {
     const std::wstring workDir = PathDirectory(record.exe);
@@ -149,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
     Installations, FirstLaunchLayouts,
     testing::Values(
         LayoutCase{"Complete", product::kUninstallerName, true, true, true,
-                   {L"7z.dll", L"NetKit.dll", L"Uninstall.exe", L"Utils\\SysCore.dll", L"product"}},
+                   {L"7z.dll", L"NetKit.dll", L"Uninstall.exe", L"Utils\\SysCore.dll", L"product", L"uninstaller.workdir"}},
         LayoutCase{"LegacyUninstallerName", product::kLegacyUninstallerName, true, true, false,
-                   {L"7z.dll", L"NetKit.dll", L"Uninstall.exe", L"Utils\\SysCore.dll"}},
+                   {L"7z.dll", L"NetKit.dll", L"Uninstall.exe", L"Utils\\SysCore.dll", L"uninstaller.workdir"}},
         LayoutCase{"WithoutOptionalLibraries", product::kUninstallerName, false, false, false,
-                   {L"7z.dll", L"Uninstall.exe"}}),
+                   {L"7z.dll", L"Uninstall.exe", L"uninstaller.workdir"}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FirstLaunchTest, TheTailReachesTheCopyUnchanged)
@@ -169,10 +179,15 @@ TEST_F(FirstLaunchTest, AMissingArchiveLibraryStopsTheRelaunchWithTheCorruptionP
 {
     InstallWithProbe();
     DeleteFileW(PathJoin(installDir_, product::kArchiveLibrary).c_str());
+    const std::vector<std::wstring> workDirsBefore = WorkDirectories();
     wintest::DialogWatcher dialogs;
     ASSERT_EQ(RunFirstLaunch(BinFile(L"Uninstall.exe"), L""), 0);
     EXPECT_FALSE(JournalExists());
     EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{kCorrupted});
+    // The work directory it had begun is gone again (and those earlier runs left behind went as well).
+    for (const std::wstring& dir : WorkDirectories()) {
+        EXPECT_NE(std::find(workDirsBefore.begin(), workDirsBefore.end(), dir), workDirsBefore.end()) << dir.c_str();
+    }
 }
 
 TEST_F(FirstLaunchTest, AMissingMainExecutableStopsTheRelaunch)

@@ -327,11 +327,13 @@ void ExpectEveryStepLoggedOnceInOrder()
         L"remove file by registry",
         L"remove registry",
         L"remove autorun",
-        L"Delete uninstall registry",
         L"start delete all files in " + dir,
         L"end delete all files in " + dir,
         L"start uninstall VaruzorurodiTM.",
         L"start create runonce bat",
+        L"start delete uninstaller files in " + dir,
+        L"remove directory " + dir + L" failed.",
+        L"Delete uninstall registry",
         L"re unistinfo ret=1",
     };
     const std::vector<std::wstring> lines = enginetest::LogLines();

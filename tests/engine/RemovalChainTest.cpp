@@ -24,6 +24,19 @@ namespace {
 
 using enginetest::MakeDirectoryLink;
 
+// Where the log says path was moved aside to, or empty.
+std::wstring MovedAsideTo(const std::wstring& path)
+{
+    const std::wstring log = wintest::ReadLogText();
+    const std::wstring prefix = L"cut " + path + L" to ";
+    const size_t at = log.find(prefix);
+    if (at == std::wstring::npos) {
+        return std::wstring();
+    }
+    const size_t from = at + prefix.size();
+    return log.substr(from, log.find(L" success", from) - from);
+}
+
 class RemovalChain : public testing::Test {
 protected:
     void SetUp() override
@@ -190,6 +203,68 @@ TEST_F(RemovalChain, ALeftoverOnAnotherDriveGoesToThatDrivesHiddenTempFolder)
     EXPECT_FALSE(PathExists(path));
     TerminateProcess(running.Get(), 0);
     WaitForSingleObject(running.Get(), 10000);
+}
+
+// A ".temp" folder the user had before is theirs: only what the clean-up moved into it goes at the restart,
+// never the folder. On the Windows drive, where nothing is moved there, the folder is not touched at all.
+TEST_F(RemovalChain, AUsersOwnHiddenTempFolderStaysAndOnlyWhatWasMovedIntoItGoes)
+{
+    const std::wstring driveDir = wintest::MakeScratchDir(L"drive-n");
+    ASSERT_TRUE(enginetest::MapDrive(L'N', driveDir));
+    ASSERT_TRUE(CreateDirectoryW(L"N:\\.temp", nullptr));
+    ASSERT_TRUE(CreateDirectoryW(L"C:\\.temp", nullptr));
+    const std::wstring path = L"N:\\Kelvo\\Utils\\kelvosrv.exe";
+    wintest::CopyOrFail(enginetest::DemoFile(L"kelvosrv.exe"), path);
+    enginetest::UseFreshJournal();
+    UniqueHandle running = enginetest::StartProgram(path, L"");
+    ASSERT_TRUE(enginetest::WaitForJournalLine(L"kelvosrv.exe\tmain"));
+    LeftoverList leftovers = {path};
+    ASSERT_TRUE(ScheduleLeftovers(leftovers, L"N:\\Kelvo"));
+    LeftoverList none;
+    ASSERT_TRUE(ScheduleLeftovers(none, L"C:\\Kelvo"));
+
+    const std::vector<std::wstring> moved = wintest::ListFilesBelow(L"N:\\.temp");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(wintest::IsScheduledForDeletion(PathJoin(L"N:\\.temp", moved[0])));
+    EXPECT_FALSE(wintest::IsScheduledForDeletion(L"N:\\.temp"));
+    EXPECT_FALSE(wintest::IsScheduledForDeletion(L"C:\\.temp"));
+    TerminateProcess(running.Get(), 0);
+    WaitForSingleObject(running.Get(), 10000);
+    enginetest::SimulateRestart();
+    EXPECT_TRUE(DirectoryExists(L"N:\\.temp"));
+    EXPECT_EQ(wintest::ListFilesBelow(L"N:\\.temp"), std::vector<std::wstring>{});
+    EXPECT_TRUE(DirectoryExists(L"C:\\.temp"));
+    RemoveDirectoryW(L"C:\\.temp");
+}
+
+// A folder that could not be deleted is moved aside whole; at the restart Windows removes a folder only once it
+// is empty, so everything in it is scheduled before it.
+TEST_F(RemovalChain, AFolderMovedAsideGoesAtTheRestartWithEverythingInIt)
+{
+    File(L"wallpaper\\pack\\a.jpg");
+    File(L"wallpaper\\pack\\deeper\\b.jpg");
+    const std::wstring folder = PathJoin(dir_, L"wallpaper\\pack");
+    LeftoverList leftovers = {folder};
+    wintest::DeleteLog();
+    ASSERT_TRUE(ScheduleLeftovers(leftovers, dir_));
+    const std::wstring moved = MovedAsideTo(folder);
+    ASSERT_FALSE(moved.empty()) << testing::PrintToString(wintest::ReadLogText());
+    const std::vector<std::wstring> pending = wintest::PendingDeletions();
+    const auto position = [&](const std::wstring& relative) {
+        const std::wstring path = relative.empty() ? moved : PathJoin(moved, relative);
+        return std::find_if(pending.begin(), pending.end(),
+                            [&](const std::wstring& entry) { return _wcsicmp(entry.c_str(), path.c_str()) == 0; }) -
+               pending.begin();
+    };
+    const ptrdiff_t end = static_cast<ptrdiff_t>(pending.size());
+    EXPECT_LT(position(L"a.jpg"), position(L""));
+    EXPECT_LT(position(L"deeper\\b.jpg"), position(L"deeper"));
+    EXPECT_LT(position(L"deeper"), position(L""));
+    EXPECT_LT(position(L""), end);
+    EXPECT_NE(wintest::ReadLogText().find(L"write " + moved + L" to pending success"), std::wstring::npos);
+
+    enginetest::SimulateRestart();
+    EXPECT_FALSE(PathExists(moved));
 }
 
 TEST_F(RemovalChain, TreeOperationsRefuseEmptyAndOverlongPaths)

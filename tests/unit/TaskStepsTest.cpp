@@ -6,6 +6,7 @@
 #include "base/Registry.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
+#include "engine/EngineTestSupport.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,33 +115,61 @@ void ListValue(const wchar_t* subKey, const std::wstring& name)
     ASSERT_TRUE(RegWriteStringNoTerminator(HKEY_LOCAL_MACHINE, PathJoin(product::kAppPathsKey, subKey), name, L""));
 }
 
-TEST_F(TaskSteps, ListedFilesAndFoldersGoButNamesLeadingOutsideTheInstallationAreSkipped)
+// The installer's list as the registry enumerates it, alphabetically: a name of 300 characters comes first and
+// must not end the list. Names with "." or ".." components, a listed folder of the user's and the uninstaller's
+// own files stay; the product's files and folders go.
+TEST_F(TaskSteps, ListedFilesGoWhateverTheirNamesLengthsWhileDotNamesUsersFoldersAndTheUninstallerStay)
 {
+    const std::unique_ptr<CSetupConfig> config = enginetest::LoadShippedConfig();
+    ASSERT_NE(config, nullptr);
     const std::wstring root = wintest::MakeScratchDir(L"by-registry");
     const std::wstring installDir = PathJoin(root, L"Kelvo Papyr");
-    wintest::WriteTextFile(PathJoin(installDir, L"listed.dll"), "listed");
-    wintest::WriteTextFile(PathJoin(installDir, L"plugins\\a\\b.dll"), "listed folder");
-    wintest::WriteTextFile(PathJoin(installDir, L"pe.exe"), "file_pe entry");
+    for (const wchar_t* file : {L"listed.dll", L"plugins\\a\\b.dll", L"wallpaper\\pack\\x.jpg", L"pe.exe",
+                                L"Uninstall.exe", L"Utils\\7z.dll", L"my wallpapers\\beach.jpg", L"notes.txt.bak"}) {
+        wintest::WriteTextFile(PathJoin(installDir, file), "x");
+    }
     wintest::WriteTextFile(PathJoin(root, L"outside.txt"), "not the product's");
     wintest::WriteTextFile(PathJoin(root, L"Kelvo Papyr2\\sibling.txt"), "another folder");
     SHDeleteKeyW(HKEY_LOCAL_MACHINE, product::kAppPathsKey);
-    ListValue(product::kFileListSubKey, L"listed.dll");
-    ListValue(product::kFileListSubKey, L"plugins");
-    ListValue(product::kFileListSubKey, L"missing.dll");
-    ListValue(product::kFileListSubKey, L"..\\outside.txt");
-    ListValue(product::kFileListSubKey, L"plugins\\..\\..\\Kelvo Papyr2");
-    ListValue(product::kFileListSubKey, PathJoin(root, L"outside.txt"));
-    ListValue(product::kFileListSubKey, L".");
+    const std::wstring longName(300, L'a');
+    for (const std::wstring& name :
+         {longName, std::wstring(L"listed.dll"), std::wstring(L"plugins"), std::wstring(L"wallpaper\\pack"),
+          std::wstring(L"missing.dll"), std::wstring(L"Uninstall.exe"), std::wstring(L"UTILS\\7Z.DLL"),
+          std::wstring(L"my wallpapers"), std::wstring(L"wallpaper\\..\\..\\Kelvo Papyr\\my wallpapers"),
+          std::wstring(L"my wallpapers\\..\\notes.txt.bak"), std::wstring(L"..\\outside.txt"),
+          std::wstring(L"plugins\\.\\..\\..\\Kelvo Papyr2"), PathJoin(root, L"outside.txt"), std::wstring(L".")}) {
+        ListValue(product::kFileListSubKey, name);
+    }
     ListValue(product::kFilePeSubKey, L"pe.exe");
 
     LeftoverList leftovers;
-    RemoveFilesByRegistry(installDir, leftovers);
+    RemoveFilesByRegistry(installDir, *config, leftovers);
     EXPECT_TRUE(leftovers.empty());
-    EXPECT_EQ(wintest::ListFilesBelow(root), (std::vector<std::wstring>{L"Kelvo Papyr2\\sibling.txt", L"outside.txt"}));
+    EXPECT_EQ(wintest::ListFilesBelow(root),
+              (std::vector<std::wstring>{L"Kelvo Papyr2\\sibling.txt", L"Kelvo Papyr\\Uninstall.exe",
+                                         L"Kelvo Papyr\\Utils\\7z.dll", L"Kelvo Papyr\\my wallpapers\\beach.jpg",
+                                         L"Kelvo Papyr\\notes.txt.bak", L"outside.txt"}));
+    EXPECT_FALSE(PathExists(PathJoin(installDir, L"plugins")));
+    EXPECT_TRUE(DirectoryExists(PathJoin(installDir, L"wallpaper")));
     const std::wstring log = wintest::ReadLogText();
     EXPECT_NE(log.find(L"remove file by registry\r\n"), std::wstring::npos);
-    EXPECT_NE(log.find(L"skip registry file ..\\outside.txt: not inside the installation directory"), std::wstring::npos);
+    for (const wchar_t* line : {L"skip registry file wallpaper\\..\\..\\Kelvo Papyr\\my wallpapers: it names a . or .. folder",
+                                L"skip registry file my wallpapers\\..\\notes.txt.bak: it names a . or .. folder",
+                                L"skip registry folder my wallpapers: not inside a folder of the product",
+                                L"skip registry file ..\\outside.txt: it names a . or .. folder"}) {
+        EXPECT_NE(log.find(line), std::wstring::npos) << testing::PrintToString(line);
+    }
     SHDeleteKeyW(HKEY_LOCAL_MACHINE, product::kAppPathsKey);
+}
+
+TEST(ListedNames, DotComponentsAreFoundInEverySpelling)
+{
+    for (const wchar_t* name : {L".", L"..", L"a\\..\\b", L"a/./b", L"a\\...\\b", L"a\\. \\b", L"a\\.."}) {
+        EXPECT_TRUE(HasDotComponent(name)) << testing::PrintToString(std::wstring(name));
+    }
+    for (const wchar_t* name : {L"a", L"a.b", L"..a", L"a\\.hidden", L"a\\b..", L"my wallpapers\\x.jpg"}) {
+        EXPECT_FALSE(HasDotComponent(name)) << testing::PrintToString(std::wstring(name));
+    }
 }
 
 TEST(UninstallTaskInterface, GameCentreAnswersFollowTheRegistry)

@@ -144,9 +144,11 @@ TEST_F(UninstallerDriver, OnePassNotifiesTheWindowInOrderOnTheUIThreadAndEndsOnT
     const std::vector<std::wstring> expected = {
         L"start uninstall thread...", L"start call program", L"start close all processes",
         L"remove desktop shortcuts", L"remove start menu shortcuts", L"remove cef cache",
-        L"remove file by registry", L"remove registry", L"remove autorun", L"Delete uninstall registry",
+        L"remove file by registry", L"remove registry", L"remove autorun",
         L"start delete all files in " + installDir_, L"end delete all files in " + installDir_,
-        L"start uninstall VaruzorurodiTM.", L"start create runonce bat", L"re unistinfo ret=1"};
+        L"start uninstall VaruzorurodiTM.", L"start create runonce bat",
+        L"start delete uninstaller files in " + installDir_, L"remove directory " + installDir_ + L" failed.",
+        L"Delete uninstall registry", L"re unistinfo ret=1"};
     size_t at = 0;
     for (const std::wstring& line : expected) {  // in this order, other lines between allowed
         while (at < lines.size() && lines[at] != line) {

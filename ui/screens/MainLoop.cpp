@@ -15,19 +15,18 @@ namespace {
 
 // How long a windowless uninstall may run, as long as the main window waits for the engine when it closes.
 constexpr DWORD kWindowlessLimitMs = 20 * 60 * 1000;
-constexpr DWORD kPumpSliceMs = 100;
 
-// The engine runs its notifications on this thread through its messages: they are pumped until the
-// engine reports its last clean-up done or the limit passes.
-void PumpUntilEnded(const CProgressWnd& progress)
+// The engine runs its notifications on this thread through its messages: they are pumped until the engine's
+// pass has ended or the limit passes. The wait is for the engine itself, not for a notification: whichever
+// object the notifications reach, or none, the program ends as soon as the pass has.
+void PumpUntilEnded()
 {
+    const HANDLE ended = UninstallTask().Uninstaller().PassEndedEvent();
     const DWORD started = GetTickCount();
-    while (GetTickCount() - started < kWindowlessLimitMs) {
-        const HANDLE ended = progress.EndEvent();
-        if (ended != nullptr && WaitForSingleObject(ended, 0) == WAIT_OBJECT_0) {
+    for (DWORD elapsed = 0; ended != nullptr && elapsed < kWindowlessLimitMs; elapsed = GetTickCount() - started) {
+        if (MsgWaitForMultipleObjects(1, &ended, FALSE, kWindowlessLimitMs - elapsed, QS_ALLINPUT) == WAIT_OBJECT_0) {
             return;
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpSliceMs, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -44,7 +43,7 @@ void RunWindowlessUninstall()
     Log(L"silent run goes on without the main window");
     CProgressWnd progress;
     progress.Show();
-    PumpUntilEnded(progress);
+    PumpUntilEnded();
     UninstallTask().DetachCallback();
 }
 

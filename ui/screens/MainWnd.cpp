@@ -122,7 +122,10 @@ void CMainWnd::OnCreate()
 
     survey_.SetNotifyWindow(GetHWND());
     progress_.SetNotifyWindow(GetHWND());
-    if (IsSilent()) {
+    if (UninstallTask().Uninstaller().Resumes()) {
+        // Finishing an interrupted uninstall: the user already answered this window and the survey.
+        StartUninstall(GetHWND());
+    } else if (IsSilent()) {
         survey_.SetPeerWindow(GetHWND());
         survey_.Show();
     } else {
@@ -235,7 +238,12 @@ void CMainWnd::OnScreenResult(WPARAM request, LPARAM flag)
         OnClose();
         return;
     }
-    progress_.SetPeerWindow(survey_.GetHWND());
+    StartUninstall(survey_.GetHWND());
+}
+
+void CMainWnd::StartUninstall(HWND peer)
+{
+    progress_.SetPeerWindow(peer);
     progress_.Show();
     screenState_ = kProgress;
 }

@@ -38,6 +38,8 @@ private:
     void SelectProblem(int commandId);
     void SolveProblem();
     void ContinueUninstall();
+    // Shows the progress window at peer's place, which starts the engine.
+    void StartUninstall(HWND peer);
     // The engine was started and has not reported its end yet.
     bool UninstallRunning() const;
     void OnClose();
