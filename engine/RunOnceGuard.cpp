@@ -28,7 +28,9 @@ bool WriteRunOnceGuard(const wchar_t* name, const std::wstring& installDir, cons
     const std::wstring processor = SystemProgram(L"cmd.exe");
     const std::wstring line = processor + L" /c if not exist " +
                               Quoted(PathJoin(installDir, product::kUninstallerName)) + L" " + command;
-    if (processor.empty() || line.size() >= kRunOnceCommandChars ||
+    // The command processor expands "%name%" even inside quotes: a path with a percent sign could turn into
+    // another path, so such a command is not left at all.
+    if (processor.empty() || line.size() >= kRunOnceCommandChars || line.find(L'%') != std::wstring::npos ||
         !RegWriteString(HKEY_LOCAL_MACHINE, product::kRunOnceKey, name, line, KEY_WOW64_64KEY)) {
         Log(L"not left to the next log-on: %s", line.c_str());
         return false;

@@ -7,7 +7,8 @@
 #include <string>
 
 // Writes the RunOnce value name: the system's command processor runs command when installDir holds no
-// uninstaller. False (logged) when it could not be written or would be longer than a RunOnce command may be.
+// uninstaller. False (logged) when it could not be written, would be longer than a RunOnce command may be, or holds a
+// percent sign, which the command processor would expand.
 bool WriteRunOnceGuard(const wchar_t* name, const std::wstring& installDir, const std::wstring& command);
 
 // The full path, quoted, of a program of the system directory, for a guard's command.

@@ -5,6 +5,7 @@
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
 #include "engine/ResumeRecord.h"
+#include "engine/RunOnceGuard.h"
 #include "engine/UninstallEntry.h"
 #include "support/WineTestSupport.h"
 
@@ -147,3 +148,40 @@ TEST_F(ResumeRecordTest, AnEntryWrittenAgainSinceMakesTheRecordStale)
 }
 
 }  // namespace
+
+// The commands left to the next log-on run as the system's command processor with administrator rights: only
+// commands it runs as written are left.
+TEST(RunOnceGuardTest, LeavesOnlyCommandsTheCommandProcessorRunsAsWritten)
+{
+    struct Case {
+        const wchar_t* installDir;
+        bool left;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Kelvo Papyr", true},
+        {L"C:\\Program Files\\Kelvo & Papyr (x)", true},
+        {L"C:\\Program Files\\%SystemRoot%", false},
+        {L"C:\\Program Files\\100% Papyr", false},
+        {L"C:\\Program Files\\Kelvo Papyr\\a very long folder name that makes the command longer than a RunOnce "
+         L"value may be, since the command names the folder twice and the system's own programs too",
+         false},
+    };
+    wintest::DeleteLog();
+    Logger().SetPath(wintest::LogPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.installDir, c.installDir + wcslen(c.installDir)));
+        const bool written = WriteRunOnceGuard(L"dovirad-test", c.installDir, L"del /f /q \"" +
+                                                                               PathJoin(c.installDir, L"x.dll") + L"\"");
+        const std::optional<std::wstring> value =
+            RegReadString(HKEY_LOCAL_MACHINE, product::kRunOnceKey, L"dovirad-test", 1024, KEY_WOW64_64KEY);
+        EXPECT_EQ(written, c.left);
+        EXPECT_EQ(value.has_value(), c.left);
+        if (value) {
+            EXPECT_NE(value->find(c.installDir), std::wstring::npos);
+        } else {
+            EXPECT_NE(wintest::ReadLogText().find(L"not left to the next log-on: "), std::wstring::npos);
+        }
+        RemoveRunOnceGuard(L"dovirad-test");
+        EXPECT_FALSE(RegReadString(HKEY_LOCAL_MACHINE, product::kRunOnceKey, L"dovirad-test", 1024, KEY_WOW64_64KEY));
+    }
+}
