@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,17 +105,23 @@ protected:
     std::wstring command_;
 };
 
-TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
-{
-    // The same names and the maker's name on the certificate, but a key the build did not pin.
-    const struct {
-        const wchar_t* forged;
-        const wchar_t* installedAs;
-    } forgeries[] = {{L"forged\\kelvohook.dll", L"wallpaperhelper\\Hardwix12.dll"},
-                     {L"forged\\NetKit.dll", product::kHttpLibrary}};
-    for (const auto& forgery : forgeries) {
-        wintest::CopyOrFail(wintest::BinFile(forgery.forged), InDir(forgery.installedAs));
+// Certificates that carry the maker's name and are not the maker's: "forged", a self-signed one on a key the
+// build did not pin; "unchained", a leaf from a CA the file does not carry, so that its chain ends nowhere
+// (Wine's verification answers success for it); "untrusted-ca", a leaf whose CA the file carries but nobody
+// trusts. Each signs copies of the product's files in forged\<certificate>.
+class SafetyForgery : public Safety, public testing::WithParamInterface<const char*> {
+protected:
+    static std::wstring Forged(const std::wstring& name)
+    {
+        const std::string certificate = GetParam();
+        return wintest::BinFile(L"forged\\" + std::wstring(certificate.begin(), certificate.end()) + L"\\" + name);
     }
+};
+
+TEST_P(SafetyForgery, ProductFilesSignedUnderTheMakersNameByAnotherAreNeitherLoadedNorStarted)
+{
+    wintest::CopyOrFail(Forged(L"kelvohook.dll"), InDir(L"wallpaperhelper\\Hardwix12.dll"));
+    wintest::CopyOrFail(Forged(L"NetKit.dll"), InDir(product::kHttpLibrary));
 
     RunSilently();
 
@@ -131,9 +138,9 @@ TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
     EXPECT_TRUE(LogHas(L"start create runonce bat"));
 }
 
-TEST_F(Safety, AForgedArchiveLibraryIsRefusedBeforeItIsLoadedAndNothingIsUninstalled)
+TEST_P(SafetyForgery, AnArchiveLibrarySignedUnderTheMakersNameByAnotherIsRefusedAndNothingIsUninstalled)
 {
-    wintest::CopyOrFail(wintest::BinFile(L"forged\\7z.dll"), InDir(product::kArchiveLibrary));
+    wintest::CopyOrFail(Forged(L"7z.dll"), InDir(product::kArchiveLibrary));
 
     RunSilently();
 
@@ -144,6 +151,13 @@ TEST_F(Safety, AForgedArchiveLibraryIsRefusedBeforeItIsLoadedAndNothingIsUninsta
     EXPECT_EQ(enginetest::ReadJournal(), std::vector<std::wstring>{});
     EXPECT_TRUE(FileExists(InDir(product::kDefaultMainExe)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Certificates, SafetyForgery, testing::Values("forged", "unchained", "untrusted-ca"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatTheProductOwns)
 {
