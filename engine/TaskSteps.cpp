@@ -8,11 +8,13 @@
 #include "config/SetupConfig.h"
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
+#include "engine/TreeRemoval.h"
 
 #include <windows.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,28 +68,68 @@ std::vector<std::wstring> ValueNames(HKEY key)
     return names;
 }
 
-// Removes one listed entry below the installation directory. The entry's path is checked folder by
-// folder: one that passes through a link is skipped, and a listed link is removed as a link only.
+// The folders of a relative path, one name each.
+std::vector<std::wstring> PathParts(const std::wstring& relative)
+{
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (size_t separator = relative.find(L'\\'); separator != std::wstring::npos;
+         separator = relative.find(L'\\', start)) {
+        parts.push_back(relative.substr(start, separator - start));
+        start = separator + 1;
+    }
+    parts.push_back(relative.substr(start));
+    return parts;
+}
+
+// Removes what a listed name leads to inside its held folder: a folder with everything in it, a link as a
+// link, a file through its own handle.
+void RemoveListedName(const HeldDirectory& folder, const std::wstring& leaf, const std::wstring& name,
+                      LeftoverList& leftovers)
+{
+    EntryFate fate = EntryFate::Done;
+    DWORD error = ERROR_SUCCESS;
+    if (HeldDirectory target = folder.OpenChild(leaf, &fate, &error)) {
+        TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers).Remove(std::move(target));
+        return;
+    }
+    const std::wstring path = folder.PathOf(leaf);
+    if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
+        const bool removed = fate == EntryFate::Link && folder.DeleteEntry(leaf, true) == EntryFate::Done;
+        Log(L"registry file %s is a link: %s", name.c_str(), removed ? L"removed" : L"kept");
+        return;
+    }
+    if (fate == EntryFate::OtherKind) {
+        fate = folder.DeleteEntry(leaf, false, &error);
+    }
+    if (fate == EntryFate::Done) {
+        Log(L"DeleteFile:%s suceesss", path.c_str());
+    } else if (fate == EntryFate::Elsewhere) {
+        Log(L"skip registry file %s: it leads to another file", name.c_str());
+    } else if (fate != EntryFate::Absent) {
+        AddLeftover(leftovers, path);
+    }
+}
+
+// Removes one listed entry below the installation directory through handles: each folder on the way is
+// opened relative to the one before it and must be a real folder, so that a path through a link is
+// skipped; nothing is deleted by its path.
 void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name, LeftoverList& leftovers)
 {
     const std::wstring dir = FullPathOf(installDir);
     const std::wstring path = FullPathOf(PathJoin(installDir, name));
-    if (PassesThroughLink(dir, path)) {
-        Log(L"skip registry file %s: its path passes through a link", name.c_str());
-        return;
+    HeldDirectory folder = HoldTreeRoot(dir);
+    const size_t skipped = dir.back() == L'\\' ? dir.size() : dir.size() + 1;
+    const std::vector<std::wstring> parts = PathParts(path.substr(skipped));
+    for (size_t i = 0; folder && i + 1 < parts.size(); ++i) {
+        EntryFate fate = EntryFate::Done;
+        folder = folder.OpenChild(parts[i], &fate);
+        if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
+            Log(L"skip registry file %s: its path passes through a link", name.c_str());
+        }
     }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return;
-    }
-    if (IsReparsePoint(attributes)) {
-        Log(L"registry file %s is a link: %s", name.c_str(), RemoveLink(path, attributes) ? L"removed" : L"kept");
-    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTreeTracked(path, leftovers);
-    } else if (ResolvesElsewhere(path)) {
-        Log(L"skip registry file %s: it leads to another file", name.c_str());
-    } else {
-        DeleteFileOrQueue(path, leftovers);
+    if (folder) {
+        RemoveListedName(folder, parts.back(), name, leftovers);
     }
 }
 
