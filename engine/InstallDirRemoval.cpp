@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/log/SmartLogger.h"
+#include "config/ProtectedFolders.h"
 #include "trust/SignatureCheck.h"
 
 #include <windows.h>
@@ -52,6 +53,13 @@ void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, Left
     }
     IUninstallRootDirList& rootList = *config.GetRootDirList();
     HeldDirectory root = HoldTreeRoot(installDir);
+    // Judged again by the real path of the folder held now, which is the one the deletion goes through:
+    // the path may lead elsewhere than when the program started.
+    const std::wstring refusal = root ? HeldFolderRefusal(root) : std::wstring();
+    if (!refusal.empty()) {
+        Log(L"install dir %s refused: %s", installDir.c_str(), refusal.c_str());
+        root = HeldDirectory();
+    }
     TreeListing listing;
     if (root) {
         CountListedFiles(root, filesTotal, rootList, listing);

@@ -90,15 +90,17 @@ void ReportInitFailure(const std::wstring& extra)
     Sleep(kFailureSleepMs);
 }
 
-// The registered installation directory, unless it is missing or a folder no product owns.
+// The registered installation directory, unless it is missing or a folder no product owns (judged by
+// the registered text first, so that a refused form is logged whether or not it leads anywhere).
 std::optional<std::wstring> UsableInstallDir()
 {
-    std::optional<std::wstring> dir = ReadExistingInstallDir();
-    if (dir && IsProtectedFolder(*dir)) {
-        Log(L"install dir %s is a system folder, refused", dir->c_str());
+    const std::optional<std::wstring> value = ReadInstallDirValue();
+    const std::wstring refusal = value ? InstallDirRefusal(*value) : std::wstring();
+    if (!refusal.empty()) {
+        Log(L"install dir %s refused: %s", value->c_str(), refusal.c_str());
         return std::nullopt;
     }
-    return dir;
+    return ReadExistingInstallDir();
 }
 
 // At the very end: drops the options request and removes the work directory (the running file at restart).
