@@ -310,6 +310,9 @@ TEST_F(RemovalChain, AProductFolderSwappedForALinkDuringTheRemovalLosesNothingOf
         },
         [&] {
             rootMoved = MoveFileW(dir_.c_str(), (dir_ + L"-away").c_str()) != FALSE;
+            if (rootMoved) {
+                MoveFileW((dir_ + L"-away").c_str(), dir_.c_str());
+            }
             swappedAfterListing = swapForLink(PathJoin(dir_, L"data\\b"));
         });
 
