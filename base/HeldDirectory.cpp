@@ -11,7 +11,7 @@ namespace {
 // A held folder: listed, its entries deleted, itself deleted at the end, its read-only attribute cleared.
 constexpr ACCESS_MASK kFolderAccess = DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
                                       SYNCHRONIZE;
-// The folder of a single file: only listed and held.
+// The folder of a single file, or the parent a folder is opened from: only listed.
 constexpr ACCESS_MASK kParentAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr ACCESS_MASK kEntryAccess = DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr ACCESS_MASK kListAccess = FILE_LIST_DIRECTORY | SYNCHRONIZE;
@@ -195,10 +195,12 @@ bool MarkDeleted(HANDLE handle, DWORD* error)
     return false;
 }
 
-// The folder path leads to, opened by its path with the given access; links on the way are followed.
-UniqueHandle OpenFolderByPath(const std::wstring& path, ACCESS_MASK access, DWORD* error)
+// The folder path leads to, opened by its path for listing; links on the way are followed. It is only
+// the place its entries are opened from: each entry is confirmed by name against it, so it need not be
+// held, and sharing everything it disturbs nobody.
+UniqueHandle OpenFolderByPath(const std::wstring& path, DWORD* error)
 {
-    UniqueHandle folder(CreateFileW(path.c_str(), access, kHeldSharing, nullptr, OPEN_EXISTING,
+    UniqueHandle folder(CreateFileW(path.c_str(), kParentAccess, kAllSharing, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder && error != nullptr) {
         *error = GetLastError();
@@ -246,7 +248,7 @@ HeldDirectory HeldDirectory::OpenReal(const std::wstring& path, EntryFate* fate,
         return HeldDirectory();
     }
     DWORD failure = ERROR_SUCCESS;
-    UniqueHandle parentHandle = OpenFolderByPath(parentPath, kParentAccess, &failure);
+    UniqueHandle parentHandle = OpenFolderByPath(parentPath, &failure);
     if (!parentHandle) {
         const bool absent = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
         Fail(absent ? EntryFate::Absent : EntryFate::Refused, failure, error);
@@ -264,7 +266,7 @@ HeldDirectory HeldDirectory::OpenReal(const std::wstring& path, EntryFate* fate,
 
 HeldDirectory HeldDirectory::OpenFollowing(const std::wstring& path, DWORD* error)
 {
-    UniqueHandle folder = OpenFolderByPath(path, kParentAccess, error);
+    UniqueHandle folder = OpenFolderByPath(path, error);
     if (!folder) {
         return HeldDirectory();
     }
@@ -284,9 +286,10 @@ HeldDirectory HeldDirectory::OpenChild(const std::wstring& name, EntryFate* fate
     const ULONG options = kOpenOptions | FILE_DIRECTORY_FILE;
     NTSTATUS status = OpenRelative(handle_.Get(), name, kFolderAccess, kHeldSharing, options, child);
     if (status == kStatusSharingViolation) {
-        // Someone holds the folder without sharing its deletion (a process's current directory): it is
-        // held all the same, and emptied, but cannot go while that lasts.
-        status = OpenRelative(handle_.Get(), name, kFolderAccess & ~DELETE, kHeldSharing, options, child);
+        // Someone holds the folder without sharing its deletion (a process's current directory), or may
+        // delete it himself: it is emptied all the same through a handle of its own, but cannot go while
+        // that lasts. Its entries are still confirmed by name, so that a rename meanwhile only leaves them.
+        status = OpenRelative(handle_.Get(), name, kFolderAccess & ~DELETE, kAllSharing, options, child);
     }
     if (!NT_SUCCESS(status)) {
         result = FateOf(status, error);

@@ -36,7 +36,8 @@ public:
     // resolved by the system. Its parent is opened by path and the folder relative to it. Not held (false)
     // when it cannot be; fate says why.
     static HeldDirectory OpenReal(const std::wstring& path, EntryFate* fate = nullptr, DWORD* error = nullptr);
-    // The folder path leads to, links included: the folder of a single file the program deletes.
+    // The folder path leads to, links included, opened sharing everything (not held against a rename): the
+    // folder of a single file the program deletes, which is confirmed by name against it all the same.
     static HeldDirectory OpenFollowing(const std::wstring& path, DWORD* error = nullptr);
     // A real sub-folder of this one; not held (false) when it is absent, a link, a file or refused.
     HeldDirectory OpenChild(const std::wstring& name, EntryFate* fate = nullptr, DWORD* error = nullptr) const;

@@ -11,6 +11,15 @@ namespace {
 
 bool IsAbsence(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// The file's own name in its long form ("UNINST~1.EXE" is "Uninstall.exe"), as the system names the entry
+// it opens; the name as written when the path leads nowhere.
+std::wstring LongNameOf(const std::wstring& path)
+{
+    wchar_t longForm[MAX_PATH * 4] = {};
+    const DWORD length = GetLongPathNameW(path.c_str(), longForm, MAX_PATH * 4);
+    return PathFileName(length > 0 && length < MAX_PATH * 4 ? std::wstring(longForm, length) : path);
+}
+
 }  // namespace
 
 bool IsReparsePoint(DWORD attributes)
@@ -44,7 +53,7 @@ bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList
 {
     DWORD error = ERROR_SUCCESS;
     const HeldDirectory folder = HoldFolderOf(path, &error);
-    const std::wstring name = PathFileName(path);
+    const std::wstring name = LongNameOf(path);
     EntryFate fate = IsAbsence(error) ? EntryFate::Absent : EntryFate::Refused;
     if (folder && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // A folder goes with everything in it, as far as the system lets it; what stays keeps the folder.
@@ -73,7 +82,7 @@ bool DeleteOrPending(const std::wstring& path)
 {
     DWORD error = ERROR_SUCCESS;
     const HeldDirectory folder = HoldFolderOf(path, &error);
-    const EntryFate fate = folder                ? folder.DeleteEntry(PathFileName(path), false, &error)
+    const EntryFate fate = folder                ? folder.DeleteEntry(LongNameOf(path), false, &error)
                            : IsAbsence(error) ? EntryFate::Absent
                                               : EntryFate::Refused;
     if (fate == EntryFate::Done || fate == EntryFate::Absent) {
