@@ -118,6 +118,9 @@ void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name,
 {
     const std::wstring dir = FullPathOf(installDir);
     const std::wstring path = FullPathOf(PathJoin(installDir, name));
+    if (dir.empty() || path.size() <= dir.size()) {
+        return;
+    }
     HeldDirectory folder = HoldTreeRoot(dir);
     const size_t skipped = dir.back() == L'\\' ? dir.size() : dir.size() + 1;
     const std::vector<std::wstring> parts = PathParts(path.substr(skipped));

@@ -99,7 +99,10 @@ EntryFate TreeRemoval::RemoveLink(const HeldDirectory& dir, const std::wstring& 
     const EntryFate fate = dir.DeleteEntry(name, true, &error);
     if (fate == EntryFate::Elsewhere) {
         Log(L"%s is a link that leads elsewhere, kept", dir.PathOf(name).c_str());
-    } else if (fate == EntryFate::Refused) {
+    }
+    // A folder link that stays is one more survivor, which the restart-time clean-up leaves where it
+    // stands; a file that leads elsewhere is not, since deleting it by its name would follow it.
+    if (fate == EntryFate::Refused || (fate == EntryFate::Elsewhere && folder)) {
         Survived(dir.PathOf(name), error, !folder);
     }
     return fate;
@@ -119,6 +122,7 @@ EntryFate TreeRemoval::RemoveFolder(const HeldDirectory& dir, const std::wstring
         return RemoveLink(dir, name, true);
     case EntryFate::Elsewhere:
         Log(L"%s is a link, not entered", dir.PathOf(name).c_str());
+        Survived(dir.PathOf(name), error, false);
         return fate;
     case EntryFate::Absent:
         return fate;
