@@ -22,7 +22,8 @@ public:
         Kept,       // survivors stay where they are, and the caller looks at what is left
     };
 
-    explicit TreeRemoval(Survivors survivors, LeftoverList* leftovers = nullptr, const FileProgress* progress = nullptr);
+    explicit TreeRemoval(Survivors survivors, LeftoverList* leftovers = nullptr,
+                         const FileProgress* progress = nullptr);
 
     // Empties dir and deletes it: first what listing holds (progress once per listed file), then whatever
     // else the folder holds by then. Without a listing the folder is listed as it is. Done when dir went,

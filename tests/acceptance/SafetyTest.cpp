@@ -356,18 +356,19 @@ TEST_P(SafetyQuestionnaire, AnAddressThatIsNoWebAddressIsNeverOpened)
     DeleteFileW(L"C:\\safety-probe.exe");
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, SafetyQuestionnaire,
-                         testing::Values(QuestionnaireCase{"share", "\\\\localhost\\c$\\safety-probe.exe"},
-                                         QuestionnaireCase{"file", "file:///C:/safety-probe.exe"},
-                                         // A right-to-left override before "gpj.exe" shows "exe.jpg".
-                                         QuestionnaireCase{"bidi", "http://survey.example.com/\xE2\x80\xAEgpj.exe"},
-                                         // A full-width "@" that a browser reads as the plain one.
-                                         QuestionnaireCase{"fullwidth", "http://localhost:18080\xEF\xBC\xA0" "evil.example/"},
-                                         // A C1 control (next line), a line separator, a zero-width space.
-                                         QuestionnaireCase{"nextline", "http://survey.example.com/q\xC2\x85" "x"},
-                                         QuestionnaireCase{"lineseparator", "http://survey.example.com/\xE2\x80\xA8" "q"},
-                                         QuestionnaireCase{"zerowidth", "http://survey\xE2\x80\x8B" ".example.com/"},
-                                         QuestionnaireCase{"port", "http://localhost:65536/q"}),
-                         [](const testing::TestParamInfo<QuestionnaireCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SafetyQuestionnaire,
+    testing::Values(QuestionnaireCase{"share", "\\\\localhost\\c$\\safety-probe.exe"},
+                    QuestionnaireCase{"file", "file:///C:/safety-probe.exe"},
+                    // A right-to-left override before "gpj.exe" shows "exe.jpg".
+                    QuestionnaireCase{"bidi", "http://survey.example.com/\xE2\x80\xAEgpj.exe"},
+                    // A full-width "@" that a browser reads as the plain one.
+                    QuestionnaireCase{"fullwidth", "http://localhost:18080\xEF\xBC\xA0" "evil.example/"},
+                    // A C1 control (next line), a line separator, a zero-width space.
+                    QuestionnaireCase{"nextline", "http://survey.example.com/q\xC2\x85" "x"},
+                    QuestionnaireCase{"lineseparator", "http://survey.example.com/\xE2\x80\xA8" "q"},
+                    QuestionnaireCase{"zerowidth", "http://survey\xE2\x80\x8B" ".example.com/"},
+                    QuestionnaireCase{"port", "http://localhost:65536/q"}),
+    [](const testing::TestParamInfo<QuestionnaireCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(RemovalChain, LinksInsideATreeAreNeverEntered)
     ASSERT_TRUE(MakeDirectoryLink(PathJoin(dir_, L"data\\profile-link"), PathJoin(outside_, L"profile")));
     ASSERT_TRUE(MakeDirectoryLink(PathJoin(dir_, L"top-link"), outside_));
     // Wine shows a host's link to a file as a plain file: deleting it by its name deleted the user's file.
-    ASSERT_TRUE(enginetest::MakeFileLink(PathJoin(dir_, L"data\\file-link.txt"), PathJoin(outside_, L"profile\\keep.txt")));
+    ASSERT_TRUE(
+        enginetest::MakeFileLink(PathJoin(dir_, L"data\\file-link.txt"), PathJoin(outside_, L"profile\\keep.txt")));
     int progress = 0;
     EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_, [&] { ++progress; }));
     EXPECT_EQ(progress, 2);
