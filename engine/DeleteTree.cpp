@@ -5,6 +5,7 @@
 #include "engine/MoveToTemp.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <utility>
 
@@ -39,7 +40,11 @@ bool HasExtension(const std::wstring& name, const std::wstring& extension)
     return EqualsNoCase(ExtensionOf(name), extension);
 }
 
-bool IsAcceptedTreePath(const std::wstring& dir) { return !dir.empty() && dir.size() < MAX_PATH; }
+bool IsAcceptedTreePath(const std::wstring& dir)
+{
+    const bool driveRoot = PathIsRootW(dir.c_str()) || (dir.size() == 2 && dir[1] == L':');
+    return !dir.empty() && dir.size() < MAX_PATH && !driveRoot;
+}
 
 HeldDirectory HoldTreeRoot(const std::wstring& dir, EntryFate* fate)
 {

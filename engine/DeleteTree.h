@@ -11,7 +11,8 @@
 
 #include <string>
 
-// True for a directory argument the tree operations accept: not empty and shorter than 260 characters.
+// True for a directory argument the tree operations accept: not empty, shorter than 260 characters and no
+// drive root.
 bool IsAcceptedTreePath(const std::wstring& dir);
 
 // The root of a tree operation, held: an accepted path to a real folder. A link is refused and logged;

@@ -203,13 +203,13 @@ TEST_F(RemovalChain, ALeftoverOnAnotherDriveGoesToThatDrivesHiddenTempFolder)
     WaitForSingleObject(running.Get(), 10000);
 }
 
-TEST_F(RemovalChain, TreeOperationsRefuseEmptyAndOverlongPaths)
+TEST_F(RemovalChain, TreeOperationsRefuseEmptyAndOverlongPathsAndDriveRoots)
 {
     std::wstring deep = dir_;
     while (deep.size() < MAX_PATH) {
         deep = PathJoin(deep, L"nested-directory");
     }
-    for (const std::wstring& bad : {std::wstring(), deep}) {
+    for (const std::wstring& bad : {std::wstring(), deep, std::wstring(L"M:\\")}) {
         EXPECT_FALSE(DeleteTreeTracked(bad, leftovers_));
         EXPECT_FALSE(DeleteTreeForce(bad));
         EXPECT_FALSE(PurgeExtension(bad, L".tmp"));
