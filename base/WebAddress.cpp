@@ -14,18 +14,69 @@
 namespace {
 
 constexpr size_t kMaxPortDigits = 5;
+constexpr unsigned long kMaxPort = 65535;
+constexpr size_t kMaxAddressChars = 2048;
 
 // The desktop shell's objects, by their registered identifiers.
 constexpr CLSID kShellWindowsClassId = {0x9BA05972, 0xF6A8, 0x11CF, {0xA4, 0x42, 0x00, 0xA0, 0xC9, 0x0A, 0x8F, 0x39}};
 constexpr GUID kTopLevelBrowserServiceId = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
+
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+
+// Characters that hide what an address says or where it leads: every control (C0, DEL, C1), every space
+// and line or paragraph separator, the format characters (bidirectional marks, embeddings, overrides and
+// isolates, zero-width characters, the byte-order mark, tags) and the other characters that show nothing
+// (fillers, variation selectors), and the full-width forms of the characters that divide an address
+// (":", "/", "\\", "@", "?", "#"), which a browser reads as the plain ones.
+constexpr CodeRange kRefusedCharacters[] = {
+    {0x0000, 0x0020},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x115F, 0x1160},
+    {0x1680, 0x1680},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F},   {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFF03, 0xFF03},   {0xFF0F, 0xFF0F},   {0xFF1A, 0xFF1A},   {0xFF1F, 0xFF20},   {0xFF3C, 0xFF3C},
+    {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+bool IsRefusedCodePoint(char32_t c)
+{
+    for (const CodeRange& range : kRefusedCharacters) {
+        if (c >= range.first && c <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// True when the text holds a refused character, a quote or a backslash, or a surrogate without its pair.
+bool HoldsForbiddenCharacter(const std::wstring& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            return true;
+        }
+        if (IsRefusedCodePoint(c) || c == L'\\' || c == L'"') {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
 {
     const size_t length = wcslen(prefix);
     return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
 }
-
-bool IsForbiddenCharacter(wchar_t c) { return c <= L' ' || c == 0x7F || c == L'\\' || c == L'"'; }
 
 bool IsHostCharacter(wchar_t c) { return iswalnum(c) || c == L'-' || c == L'.' || c > 0x7F; }
 
@@ -39,7 +90,7 @@ bool IsPort(const std::wstring& port)
             return false;
         }
     }
-    return true;
+    return wcstoul(port.c_str(), nullptr, 10) <= kMaxPort;
 }
 
 bool IsBracketedAddress(const std::wstring& host)
@@ -148,10 +199,8 @@ bool IsWebAddress(const std::wstring& address)
     } else {
         return false;
     }
-    for (wchar_t c : address) {
-        if (IsForbiddenCharacter(c)) {
-            return false;
-        }
+    if (address.size() > kMaxAddressChars || HoldsForbiddenCharacter(address)) {
+        return false;
     }
     const size_t end = address.find_first_of(L"/?#", start);
     const std::wstring authority = address.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);

@@ -4,9 +4,12 @@
 
 #include <string>
 
-// True for an absolute "http://" or "https://" address (scheme in any case) with a host of letters,
-// digits, dots and hyphens (or a bracketed IPv6 address), an optional port and no credentials, blanks,
-// control characters, quotes or backslashes anywhere. UNC paths, "file:" and other schemes are not.
+// True for an absolute "http://" or "https://" address (scheme in any case) of at most 2,048 characters
+// with a host of letters, digits, dots and hyphens (or a bracketed IPv6 address), an optional port up to
+// 65535 and no credentials. Refused anywhere in it: controls (C0 and C1), every Unicode space, line and
+// paragraph separator, format characters (bidirectional marks and overrides, zero-width characters) and
+// other invisible ones, the full-width forms of ":", "/", "\\", "@", "?", "#", quotes and backslashes. UNC
+// paths, "file:" and other schemes are not web addresses.
 bool IsWebAddress(const std::wstring& address);
 
 // Opens a web address in the user's browser, as the user and not elevated where the desktop shell can

@@ -1,11 +1,13 @@
 #include "engine/DeleteTree.h"
 
-#include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "engine/MoveToTemp.h"
 
 #include <windows.h>
+#include <shlwapi.h>
+
+#include <utility>
 
 namespace {
 
@@ -21,20 +23,104 @@ std::wstring ExtensionOf(const std::wstring& name)
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
 
-bool DeleteNowOrReset(const std::wstring& path)
+// A tracked removal's root that could not be held: a link is refused (false), an absent one is done,
+// one the system refused to open waits in the leftover list.
+bool KeepUnheldRoot(const std::wstring& dir, EntryFate fate, LeftoverList& leftovers)
 {
-    if (DeleteFileW(path.c_str()) || !PathExists(path)) {
-        return true;
+    if (fate == EntryFate::Refused) {
+        AddLeftover(leftovers, dir);
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return DeleteFileW(path.c_str()) != FALSE;
+    return fate == EntryFate::Absent || fate == EntryFate::Refused;
 }
 
 }  // namespace
 
-void PurgeFile(const std::wstring& path)
+bool HasExtension(const std::wstring& name, const std::wstring& extension)
 {
-    if (DeleteNowOrReset(path)) {
+    return EqualsNoCase(ExtensionOf(name), extension);
+}
+
+bool IsAcceptedTreePath(const std::wstring& dir)
+{
+    const bool driveRoot = PathIsRootW(dir.c_str()) || (dir.size() == 2 && dir[1] == L':');
+    return !dir.empty() && dir.size() < MAX_PATH && !driveRoot;
+}
+
+HeldDirectory HoldTreeRoot(const std::wstring& dir, EntryFate* fate)
+{
+    EntryFate result = EntryFate::Refused;
+    HeldDirectory root;
+    if (IsAcceptedTreePath(dir)) {
+        root = HeldDirectory::OpenReal(dir, &result);
+    }
+    if (result == EntryFate::Link || result == EntryFate::Elsewhere) {
+        Log(L"%s is a link, not entered", dir.c_str());
+    }
+    if (fate != nullptr) {
+        *fate = result;
+    }
+    return root;
+}
+
+bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,
+                      const FileProgress& progress)
+{
+    if (!IsAcceptedTreePath(dir)) {
+        return false;
+    }
+    EntryFate fate = EntryFate::Refused;
+    HeldDirectory root = HoldTreeRoot(dir, &fate);
+    if (!root) {
+        return KeepUnheldRoot(dir, fate, leftovers);
+    }
+    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
+    return true;
+}
+
+bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress)
+{
+    if (!IsAcceptedTreePath(dir)) {
+        return false;
+    }
+    EntryFate fate = EntryFate::Refused;
+    HeldDirectory root = HoldTreeRoot(dir, &fate);
+    if (!root) {
+        return KeepUnheldRoot(dir, fate, leftovers);
+    }
+    TreeListing listing;
+    int files = 0;
+    ListHeldTree(root, listing, files);
+    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
+    return true;
+}
+
+bool DeleteTreeForce(const std::wstring& dir)
+{
+    if (!IsAcceptedTreePath(dir)) {
+        return false;
+    }
+    EntryFate fate = EntryFate::Refused;
+    HeldDirectory root = HoldTreeRoot(dir, &fate);
+    if (!root) {
+        // A folder that cannot be held now (another program holds it) goes at the restart.
+        if (fate == EntryFate::Refused) {
+            ScheduleDeleteAtRestart(dir);
+        }
+        return fate == EntryFate::Absent || fate == EntryFate::Refused;
+    }
+    root.ClearReadOnly();
+    TreeRemoval(TreeRemoval::Survivors::Scheduled).Remove(std::move(root));
+    return true;
+}
+
+void PurgeEntry(const HeldDirectory& dir, const std::wstring& name)
+{
+    const EntryFate fate = dir.DeleteEntry(name, false);
+    const std::wstring path = dir.PathOf(name);
+    if (fate == EntryFate::Elsewhere) {
+        Log(L"%s leads elsewhere, kept", path.c_str());
+    }
+    if (fate != EntryFate::Refused) {
         return;
     }
     std::wstring moved;
@@ -43,88 +129,19 @@ void PurgeFile(const std::wstring& path)
     Log(L"delete file:%s by pending:%s", path.c_str(), scheduled.c_str());
 }
 
-bool HasExtension(const std::wstring& name, const std::wstring& extension)
+void PurgeHeldExtension(const HeldDirectory& dir, const std::wstring& extension)
 {
-    return EqualsNoCase(ExtensionOf(name), extension);
-}
-
-bool IsAcceptedTreePath(const std::wstring& dir) { return !dir.empty() && dir.size() < MAX_PATH; }
-
-bool IsAcceptedTreeRoot(const std::wstring& dir)
-{
-    if (!IsAcceptedTreePath(dir)) {
-        return false;
-    }
-    if (IsReparsePoint(GetFileAttributesW(dir.c_str()))) {
-        Log(L"%s is a link, not entered", dir.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,
-                      const FileProgress& progress)
-{
-    if (!IsAcceptedTreeRoot(dir)) {
-        return false;
-    }
-    for (const TreeListing::Entry& entry : listing.entries) {
-        const std::wstring path = PathJoin(dir, entry.name);
-        if (entry.below) {
-            DeleteListedTree(path, *entry.below, leftovers, progress);
-            continue;
-        }
-        DeleteEntryOrQueue(path, entry.attributes, leftovers);
-        if (progress && !IsDirectory(entry.attributes)) {
-            progress();
-        }
-    }
-    // An emptied directory goes at once; only one that refuses takes the way of the fallbacks, which reads
-    // its attributes again (three times), a cost every directory of a large tree would otherwise pay.
-    if (!RemoveDirectoryW(dir.c_str())) {
-        DeleteFileOrQueue(dir, leftovers);
-    }
-    return true;
-}
-
-bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress)
-{
-    if (!IsAcceptedTreeRoot(dir)) {
-        return false;
-    }
-    TreeListing listing;
-    int files = 0;
-    ListTree(dir, listing, files);
-    return DeleteListedTree(dir, listing, leftovers, progress);
-}
-
-bool DeleteTreeForce(const std::wstring& dir)
-{
-    if (!IsAcceptedTreeRoot(dir)) {
-        return false;
-    }
-    const DWORD own = GetFileAttributesW(dir.c_str());
-    if (own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_READONLY)) {
-        SetFileAttributesW(dir.c_str(), own & ~FILE_ATTRIBUTE_READONLY);
-    }
-    ForEachDirectoryEntry(dir, [&](const std::wstring& name, DWORD attributes) {
-        const std::wstring path = PathJoin(dir, name);
-        if (IsRealDirectory(attributes)) {
-            DeleteTreeForce(path);
-        } else if (IsDirectory(attributes)) {
-            if (!RemoveDirectoryW(path.c_str())) {
-                ScheduleDeleteAtRestart(path);
+    std::vector<DirectoryEntry> entries;
+    dir.List(entries);
+    for (const DirectoryEntry& entry : entries) {
+        if (IsRealDirectory(entry.attributes)) {
+            if (const HeldDirectory child = dir.OpenChild(entry.name)) {
+                PurgeHeldExtension(child, extension);
             }
-        } else {
-            DeleteOrPending(path);
+        } else if (!IsDirectory(entry.attributes) && HasExtension(entry.name, extension)) {
+            PurgeEntry(dir, entry.name);
         }
-    });
-    ShellDelete(dir);
-    // What was in use leaves the directory behind; it goes after its files at the restart.
-    if (PathExists(dir)) {
-        ScheduleDeleteAtRestart(dir);
     }
-    return true;
 }
 
 bool PurgeExtension(const std::wstring& dir, const std::wstring& extension)
@@ -132,16 +149,11 @@ bool PurgeExtension(const std::wstring& dir, const std::wstring& extension)
     if (!IsAcceptedTreePath(dir)) {
         return false;
     }
-    ForEachDirectoryEntry(
-        dir,
-        [&](const std::wstring& name, DWORD attributes) {
-            const std::wstring path = PathJoin(dir, name);
-            if (IsRealDirectory(attributes)) {
-                PurgeExtension(path, extension);
-            } else if (!IsDirectory(attributes) && HasExtension(name, extension)) {
-                PurgeFile(path);
-            }
-        },
-        L"*.*");
+    EntryFate fate = EntryFate::Refused;
+    const HeldDirectory root = HoldTreeRoot(dir, &fate);
+    if (!root) {
+        return fate == EntryFate::Absent;
+    }
+    PurgeHeldExtension(root, extension);
     return true;
 }

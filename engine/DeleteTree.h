@@ -1,29 +1,30 @@
 // Removal of directory trees: with leftovers tracked for the restart-time clean-up, forced with
-// restart-time deletion of what is in use, and the purge of one file extension. Links (junctions and
-// symbolic links) inside a tree are removed as links and never entered.
+// restart-time deletion of what is in use, and the purge of one file extension. Every tree is worked
+// on through handles (engine/TreeRemoval.h): links (junctions and symbolic links) inside a tree are
+// removed as links and never entered, and a folder swapped for a link meanwhile is not followed.
 #pragma once
 
+#include "base/HeldDirectory.h"
 #include "engine/FileDelete.h"
 #include "engine/TreeListing.h"
+#include "engine/TreeRemoval.h"
 
-#include <functional>
 #include <string>
 
-// Called once per file of a tracked removal, whatever became of the file.
-using FileProgress = std::function<void()>;
-
-// True for a directory argument the tree operations accept: not empty and shorter than 260 characters.
+// True for a directory argument the tree operations accept: not empty, shorter than 260 characters and no
+// drive root.
 bool IsAcceptedTreePath(const std::wstring& dir);
 
-// True for a tree operation's root: an accepted path that is not a link (logged when it is).
-bool IsAcceptedTreeRoot(const std::wstring& dir);
+// The root of a tree operation, held: an accepted path to a real folder. A link is refused and logged;
+// fate (when given) says why nothing is held.
+HeldDirectory HoldTreeRoot(const std::wstring& dir, EntryFate* fate = nullptr);
 
-// Deletes every file below dir and then dir itself through DeleteFileOrQueue; survivors go to leftovers.
+// Deletes every file below dir and then dir itself; survivors go to leftovers.
 // A link as dir is refused (false, nothing done).
 bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const FileProgress& progress = nullptr);
 
 // The same over what an earlier walk listed of dir: the disk is not walked again. What was added to the
-// tree since the walk goes with its directory when the system's own tree deletion removes that.
+// tree since the walk goes with its folder, uncounted.
 bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,
                       const FileProgress& progress);
 
@@ -33,10 +34,13 @@ bool DeleteTreeForce(const std::wstring& dir);
 
 // Deletes every file below dir whose extension (".tmp") matches ignoring case; what cannot go now
 // is moved aside and scheduled for the next start. Folders stay, whatever their name; links are not entered.
+// A link as dir is refused (false, nothing done).
 bool PurgeExtension(const std::wstring& dir, const std::wstring& extension);
+// The same below a held folder.
+void PurgeHeldExtension(const HeldDirectory& dir, const std::wstring& extension);
 
-// Deletes one file now, or moves it aside and schedules it for the next start.
-void PurgeFile(const std::wstring& path);
+// Deletes one file of a held folder now, or moves it aside and schedules it for the next start.
+void PurgeEntry(const HeldDirectory& dir, const std::wstring& name);
 
 // True when the file name ends in extension (with its dot), ignoring case.
 bool HasExtension(const std::wstring& name, const std::wstring& extension);

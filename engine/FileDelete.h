@@ -1,6 +1,10 @@
 // Deleting single files and directories through the chain of fallbacks: delete, reset the attributes
-// and delete again, remember the survivor, or leave it to the next start of Windows.
+// and delete again, remember the survivor, or leave it to the next start of Windows. Each file goes
+// through its own handle, opened relative to its held folder and confirmed to be that folder's entry
+// (base/HeldDirectory.h): a link is removed as a link, and a name that leads elsewhere is left alone.
 #pragma once
+
+#include "base/HeldDirectory.h"
 
 #include <windows.h>
 
@@ -13,25 +17,13 @@ using LeftoverList = std::vector<std::wstring>;
 // True for a path that is a junction or symbolic link (removed as a link, never entered).
 bool IsReparsePoint(DWORD attributes);
 
-// True when a folder on the way from root (exclusive) down to path (exclusive) is a link, so that path
-// may lie somewhere else than its text says. path must be root followed by a backslash and the rest.
-bool PassesThroughLink(const std::wstring& root, const std::wstring& path);
+// Appends path to leftovers unless it is listed already (in any letter case): a path tried by two steps
+// is moved aside once.
+void AddLeftover(LeftoverList& leftovers, const std::wstring& path);
 
-// True when the file at path, once opened, is another file than the one its name says: reached through
-// a link that does not show as one (Wine shows a host's link to a file as a plain file, and deleting it
-// deletes its target). False when that cannot be told.
-bool ResolvesElsewhere(const std::wstring& path);
-
-// Removes a link itself (a directory link as a directory, a file link as a file); its target stays.
-bool RemoveLink(const std::wstring& path, DWORD attributes);
-
-// Deletes a path with the shell (silent, no dialogs, no recycle bin); always true. An empty directory
-// goes without the shell; a directory whose tree holds a link is removed only when empty, so that the
-// shell never enters the link's target.
-bool ShellDelete(const std::wstring& path);
-
-// Deletes a file (resetting read-only and the like on failure) or a directory tree; true when the
-// path no longer exists, otherwise the path is appended to leftovers.
+// Deletes a file (resetting read-only on the way) or a directory tree; true when the path no longer
+// exists, otherwise the path is appended to leftovers. A name that leads elsewhere is left and logged,
+// not queued: the restart-time clean-up would follow it.
 bool DeleteFileOrQueue(const std::wstring& path, LeftoverList& leftovers);
 // The same for an entry whose attributes a directory enumeration already gave.
 bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList& leftovers);
@@ -41,3 +33,6 @@ bool DeleteOrPending(const std::wstring& path);
 
 // Asks Windows to delete path at the next start; true when accepted.
 bool ScheduleDeleteAtRestart(const std::wstring& path);
+
+// The folder of a path, held: the folder a single file is deleted from. Not held when it cannot be.
+HeldDirectory HoldFolderOf(const std::wstring& path, DWORD* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "base/PathUtil.h"
 #include "base/log/SmartLogger.h"
+#include "config/ProtectedFolders.h"
 #include "trust/SignatureCheck.h"
 
 #include <windows.h>
@@ -35,60 +36,87 @@ bool IsProductEntry(const std::wstring& installDir, const std::wstring& name, IU
     return false;
 }
 
-bool CountListedFiles(const std::wstring& dir, int& total, const std::wstring& installDir,
-                      IUninstallRootDirList& rootList, TreeListing& listing)
+void CountListedFiles(const HeldDirectory& installDir, int& total, IUninstallRootDirList& rootList,
+                      TreeListing& listing)
 {
-    const TopLevelFilter takes = [&](const std::wstring& name) { return IsProductEntry(installDir, name, rootList); };
-    return ListTree(dir, listing, total, dir == installDir ? takes : nullptr);
+    const TopLevelFilter takes = [&](const std::wstring& name) {
+        return IsProductEntry(installDir.Path(), name, rootList);
+    };
+    ListHeldTree(installDir, listing, total, takes);
 }
 
 void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers, int& filesTotal,
-                      const FileProgress& progress)
+                      const FileProgress& progress, const std::function<void()>& afterListing,
+                      const HoldBack& holdBack)
 {
     if (!IsAcceptedTreePath(installDir)) {
         return;
     }
     IUninstallRootDirList& rootList = *config.GetRootDirList();
+    HeldDirectory root = HoldTreeRoot(installDir);
+    // Judged again by the real path of the folder held now, which is the one the deletion goes through:
+    // the path may lead elsewhere than when the program started.
+    const std::wstring refusal = root ? HeldFolderRefusal(root) : std::wstring();
+    if (!refusal.empty()) {
+        Log(L"install dir %s refused: %s", installDir.c_str(), refusal.c_str());
+        root = HeldDirectory();
+    }
     TreeListing listing;
-    CountListedFiles(installDir, filesTotal, installDir, rootList, listing);
+    if (root) {
+        CountListedFiles(root, filesTotal, rootList, listing);
+        filesTotal -= holdBack ? holdBack(root, listing) : 0;
+    }
+    if (afterListing) {
+        afterListing();
+    }
 
+    TreeRemoval removal(TreeRemoval::Survivors::Tracked, &leftovers, &progress);
     for (const TreeListing::Entry& entry : listing.entries) {
-        const std::wstring path = PathJoin(installDir, entry.name);
+        if (entry.heldBack) {
+            continue;
+        }
         if (entry.kept) {
             // Decided while counting; the line stands for this pass too, as it always has.
             Log(L"File NOT exists in xml: %s", entry.name.c_str());
             continue;
         }
-        if (entry.below) {
-            DeleteListedTree(path, *entry.below, leftovers, progress);
+        if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            removal.RemoveEntry(root, entry.name, entry.attributes, entry.below.get(), false);
             continue;
         }
-        if (DeleteEntryOrQueue(path, entry.attributes, leftovers) && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            Log(L"Delete File: %s", path.c_str());
+        const EntryFate fate = removal.RemoveEntry(root, entry.name, entry.attributes, nullptr, false);
+        if (fate == EntryFate::Done || fate == EntryFate::Absent) {
+            Log(L"Delete File: %s", root.PathOf(entry.name).c_str());
             if (progress) {
                 progress();
             }
         }
     }
-    const bool removed = RemoveDirectoryW(installDir.c_str()) != FALSE;
+    if (holdBack) {
+        return;
+    }
+    const bool removed = root.Remove();
     Log(L"remove directory %s %s", installDir.c_str(), removed ? L"suceess" : L"failed.");
 }
 
 void PurgeInstallDirExtension(const std::wstring& installDir, ISetupConfig& config, const std::wstring& extension)
 {
-    if (!IsAcceptedTreePath(installDir)) {
+    IUninstallRootDirList& rootList = *config.GetRootDirList();
+    const HeldDirectory root = IsAcceptedTreePath(installDir) ? HoldTreeRoot(installDir) : HeldDirectory();
+    std::vector<DirectoryEntry> entries;
+    if (!root || !root.List(entries)) {
         return;
     }
-    IUninstallRootDirList& rootList = *config.GetRootDirList();
-    ForEachDirectoryEntry(installDir, [&](const std::wstring& name, DWORD attributes) {
-        if (!rootList.Contains(ToLower(name).c_str())) {
-            return;
+    for (const DirectoryEntry& entry : entries) {
+        if (!rootList.Contains(ToLower(entry.name).c_str())) {
+            continue;
         }
-        const std::wstring path = PathJoin(installDir, name);
-        if (IsRealDirectory(attributes)) {
-            PurgeExtension(path, extension);
-        } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && HasExtension(name, extension)) {
-            PurgeFile(path);
+        if (IsRealDirectory(entry.attributes)) {
+            if (const HeldDirectory child = root.OpenChild(entry.name)) {
+                PurgeHeldExtension(child, extension);
+            }
+        } else if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && HasExtension(entry.name, extension)) {
+            PurgeEntry(root, entry.name);
         }
-    });
+    }
 }

@@ -8,6 +8,7 @@
 #include "config/SetupConfig.h"
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
+#include "engine/TreeRemoval.h"
 #include "engine/UninstallerFiles.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,35 +108,92 @@ bool LiesInProductFolder(const std::wstring& name, IUninstallRootDirList& rootLi
     return rootList.Contains(folder.c_str());
 }
 
-// Removes one listed entry below the installation directory. The entry's path is checked folder by
-// folder: one that passes through a link is skipped, and a listed link is removed as a link only. A listed
-// folder goes with its tree only when it is or lies inside one of the product's folders: elsewhere it may hold
-// the user's files.
+// The folders of a relative path, one name each.
+std::vector<std::wstring> PathParts(const std::wstring& relative)
+{
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (size_t separator = relative.find(L'\\'); separator != std::wstring::npos;
+         separator = relative.find(L'\\', start)) {
+        parts.push_back(relative.substr(start, separator - start));
+        start = separator + 1;
+    }
+    parts.push_back(relative.substr(start));
+    return parts;
+}
+
+// Removes a listed folder with everything in it but the uninstaller's own files, which wait for the end of
+// the uninstall. Only a folder that is or lies inside one of the product's folders goes with its tree:
+// elsewhere it may hold the user's files.
+void RemoveListedFolder(const std::wstring& installDir, HeldDirectory target, const std::wstring& name,
+                        IUninstallRootDirList& rootList, LeftoverList& leftovers)
+{
+    if (!LiesInProductFolder(name, rootList)) {
+        Log(L"skip registry folder %s: not inside a folder of the product", name.c_str());
+        return;
+    }
+    TreeListing listing;
+    int files = 0;
+    ListHeldTree(target, listing, files);
+    HoldBackUninstallerFiles(installDir, target.Path(), listing);
+    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers).Remove(std::move(target), &listing);
+}
+
+// Removes what a listed name leads to inside its held folder: a folder with what is in it, a link as a
+// link, a file through its own handle.
+void RemoveListedName(const std::wstring& installDir, const HeldDirectory& folder, const std::wstring& leaf,
+                      const std::wstring& name, IUninstallRootDirList& rootList, LeftoverList& leftovers)
+{
+    const std::wstring path = folder.PathOf(leaf);
+    if (IsUninstallerFile(installDir, path)) {
+        return;
+    }
+    EntryFate fate = EntryFate::Done;
+    DWORD error = ERROR_SUCCESS;
+    if (HeldDirectory target = folder.OpenChild(leaf, &fate, &error)) {
+        RemoveListedFolder(installDir, std::move(target), name, rootList, leftovers);
+        return;
+    }
+    if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
+        const bool removed = fate == EntryFate::Link && folder.DeleteEntry(leaf, true) == EntryFate::Done;
+        Log(L"registry file %s is a link: %s", name.c_str(), removed ? L"removed" : L"kept");
+        return;
+    }
+    if (fate == EntryFate::OtherKind) {
+        fate = folder.DeleteEntry(leaf, false, &error);
+    }
+    if (fate == EntryFate::Done) {
+        Log(L"DeleteFile:%s suceesss", path.c_str());
+    } else if (fate == EntryFate::Elsewhere) {
+        Log(L"skip registry file %s: it leads to another file", name.c_str());
+    } else if (fate != EntryFate::Absent) {
+        AddLeftover(leftovers, path);
+    }
+}
+
+// Removes one listed entry below the installation directory through handles: each folder on the way is
+// opened relative to the one before it and must be a real folder, so that a path through a link is
+// skipped; nothing is deleted by its path.
 void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name, IUninstallRootDirList& rootList,
                        LeftoverList& leftovers)
 {
     const std::wstring dir = FullPathOf(installDir);
     const std::wstring path = FullPathOf(PathJoin(installDir, name));
-    if (PassesThroughLink(dir, path)) {
-        Log(L"skip registry file %s: its path passes through a link", name.c_str());
+    if (dir.empty() || path.size() <= dir.size()) {
         return;
     }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || IsUninstallerFile(installDir, path)) {
-        return;
-    }
-    if (IsReparsePoint(attributes)) {
-        Log(L"registry file %s is a link: %s", name.c_str(), RemoveLink(path, attributes) ? L"removed" : L"kept");
-    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (LiesInProductFolder(name, rootList)) {
-            DeleteTreeTracked(path, leftovers);
-        } else {
-            Log(L"skip registry folder %s: not inside a folder of the product", name.c_str());
+    HeldDirectory folder = HoldTreeRoot(dir);
+    const size_t skipped = dir.back() == L'\\' ? dir.size() : dir.size() + 1;
+    const std::vector<std::wstring> parts = PathParts(path.substr(skipped));
+    for (size_t i = 0; folder && i + 1 < parts.size(); ++i) {
+        EntryFate fate = EntryFate::Done;
+        folder = folder.OpenChild(parts[i], &fate);
+        if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
+            Log(L"skip registry file %s: its path passes through a link", name.c_str());
         }
-    } else if (ResolvesElsewhere(path)) {
-        Log(L"skip registry file %s: it leads to another file", name.c_str());
-    } else {
-        DeleteFileOrQueue(path, leftovers);
+    }
+    if (folder) {
+        RemoveListedName(installDir, folder, parts.back(), name, rootList, leftovers);
     }
 }
 

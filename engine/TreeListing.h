@@ -3,6 +3,8 @@
 // the files for its progress bar and then deletes from the listing instead of walking a second time.
 #pragma once
 
+#include "base/HeldDirectory.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -18,14 +20,21 @@ struct TreeListing {
         std::unique_ptr<TreeListing> below;
         // Left out by the walk's filter: recorded, but neither entered nor counted.
         bool kept = false;
+        // Belongs to what the removal does later (the uninstaller's own files): left where it is, silently.
+        bool heldBack = false;
     };
     std::vector<Entry> entries;
+    // An entry here or below is held back: the removal empties the folder of the rest and leaves it.
+    bool holdsHeldBack = false;
 };
 
 // Answers whether the walk takes a top-level entry, by its name.
 using TopLevelFilter = std::function<bool(const std::wstring& name)>;
 
-// Lists dir and every real directory below it into listing and adds the files to files. Links are listed
-// but never entered; top-level entries the filter (when given) refuses are marked kept. A path the tree
-// operations refuse is not listed (false).
+// Lists dir and every real directory below it into listing and adds the files to files. Each folder is
+// listed through its own handle, held while it is listed. Links are listed but never entered (a folder
+// that turns out to be a link is listed as one); top-level entries the filter (when given) refuses are
+// marked kept. A path the tree operations refuse, or a link, is not listed (false).
 bool ListTree(const std::wstring& dir, TreeListing& listing, int& files, const TopLevelFilter& takes = nullptr);
+// The same for a held folder.
+void ListHeldTree(const HeldDirectory& dir, TreeListing& listing, int& files, const TopLevelFilter& takes = nullptr);

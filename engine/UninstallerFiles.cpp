@@ -1,5 +1,6 @@
 #include "engine/UninstallerFiles.h"
 
+#include "base/HeldDirectory.h"
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -48,13 +50,6 @@ bool IsListedUninstallerFile(const std::wstring& installDir, const std::wstring&
                        [&](const wchar_t* file) { return EqualsNoCase(path, PathJoin(installDir, file)); });
 }
 
-// Whether the uninstaller's file may be deleted by its path: neither it nor a folder on its way is a link.
-bool IsPlainFileOfInstallDir(const std::wstring& installDir, const std::wstring& path)
-{
-    return PathExists(path) && !PassesThroughLink(installDir, path) &&
-           !IsReparsePoint(GetFileAttributesW(path.c_str())) && !ResolvesElsewhere(path);
-}
-
 // Whether one of the uninstaller's files lies below dir (a path built from installDir and listed names).
 bool HoldsUninstallerFile(const std::wstring& installDir, const std::wstring& dir)
 {
@@ -65,43 +60,62 @@ bool HoldsUninstallerFile(const std::wstring& installDir, const std::wstring& di
     });
 }
 
-// How many of the uninstaller's files the listing of dir holds, at any depth.
-int CountUninstallerFiles(const std::wstring& installDir, const std::wstring& dir, const TreeListing& listing)
+// A sub-folder of the held root by its relative path, each folder on the way opened relative to the one before
+// it, so that a folder swapped for a link is not entered.
+HeldDirectory HoldSubFolder(const HeldDirectory& root, const std::wstring& relative)
 {
-    int count = 0;
-    for (const TreeListing::Entry& entry : listing.entries) {
-        const std::wstring path = PathJoin(dir, entry.name);
-        if (entry.below) {
-            count += HoldsUninstallerFile(installDir, path) ? CountUninstallerFiles(installDir, path, *entry.below) : 0;
-        } else if (!entry.kept && IsListedUninstallerFile(installDir, path)) {
-            ++count;
-        }
+    size_t separator = relative.find(L'\\');
+    HeldDirectory folder = root.OpenChild(relative.substr(0, separator));
+    while (folder && separator != std::wstring::npos) {
+        const size_t start = separator + 1;
+        separator = relative.find(L'\\', start);
+        folder = folder.OpenChild(relative.substr(start, separator - start));
     }
-    return count;
+    return folder;
 }
 
-// Deletes what the listing holds of a product folder that holds uninstaller files, except those files; the
-// folder stays.
-void DeleteFolderExceptUninstaller(const std::wstring& installDir, const std::wstring& dir, const TreeListing& listing,
-                                   LeftoverList& leftovers, const FileProgress& progress)
+// Deletes a file of a held folder through its own handle; what the system refuses goes to leftovers. A link in
+// its place is removed as a link; a name the system followed elsewhere is left.
+void DeleteFileOf(const HeldDirectory& folder, const std::wstring& name, LeftoverList& leftovers)
 {
-    for (const TreeListing::Entry& entry : listing.entries) {
-        const std::wstring path = PathJoin(dir, entry.name);
-        if (entry.below) {
-            if (HoldsUninstallerFile(installDir, path)) {
-                DeleteFolderExceptUninstaller(installDir, path, *entry.below, leftovers, progress);
-            } else {
-                DeleteListedTree(path, *entry.below, leftovers, progress);
-            }
-            continue;
-        }
-        if (IsListedUninstallerFile(installDir, path)) {
-            continue;
-        }
-        DeleteEntryOrQueue(path, entry.attributes, leftovers);
-        if (progress && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            progress();
-        }
+    DWORD error = ERROR_SUCCESS;
+    EntryFate fate = folder.DeleteEntry(name, false, &error);
+    if (fate == EntryFate::Link || fate == EntryFate::OtherKind) {
+        fate = folder.DeleteEntry(name, true, &error);
+    }
+    const std::wstring path = folder.PathOf(name);
+    if (fate == EntryFate::Done) {
+        Log(L"Delete File: %s", path.c_str());
+    } else if (fate == EntryFate::Elsewhere) {
+        Log(L"%s leads elsewhere, kept", path.c_str());
+    } else if (fate != EntryFate::Absent) {
+        Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
+        AddLeftover(leftovers, path);
+    }
+}
+
+// Deletes one of the uninstaller's files, given relative to the held installation directory.
+void DeleteUninstallerFile(const HeldDirectory& root, const std::wstring& file, LeftoverList& leftovers)
+{
+    const size_t separator = file.rfind(L'\\');
+    if (separator == std::wstring::npos) {
+        DeleteFileOf(root, file, leftovers);
+        return;
+    }
+    if (const HeldDirectory folder = HoldSubFolder(root, file.substr(0, separator))) {
+        DeleteFileOf(folder, file.substr(separator + 1), leftovers);
+    }
+}
+
+// Removes the folder that held the uninstaller's libraries once they went; one the system refuses is a leftover,
+// moved aside and scheduled for the restart with whatever it still holds.
+void RemoveLibraryFolder(const HeldDirectory& root, LeftoverList& leftovers)
+{
+    const std::wstring library = product::kArchiveLibrary;
+    HeldDirectory folder = HoldSubFolder(root, library.substr(0, library.rfind(L'\\')));
+    DWORD error = ERROR_SUCCESS;
+    if (folder && !folder.Remove(&error)) {
+        AddLeftover(leftovers, folder.Path());
     }
 }
 
@@ -115,44 +129,30 @@ bool IsUninstallerFile(const std::wstring& installDir, const std::wstring& path)
     });
 }
 
+int HoldBackUninstallerFiles(const std::wstring& installDir, const std::wstring& dir, TreeListing& listing)
+{
+    int files = 0;
+    for (TreeListing::Entry& entry : listing.entries) {
+        const std::wstring path = PathJoin(dir, entry.name);
+        if (entry.below && HoldsUninstallerFile(installDir, path)) {
+            files += HoldBackUninstallerFiles(installDir, path, *entry.below);
+            listing.holdsHeldBack = listing.holdsHeldBack || entry.below->holdsHeldBack;
+        } else if (!entry.kept && !entry.below && IsListedUninstallerFile(installDir, path)) {
+            entry.heldBack = true;
+            listing.holdsHeldBack = true;
+            files += (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
+        }
+    }
+    return files;
+}
+
 void DeleteInstallDirExceptUninstaller(const std::wstring& installDir, ISetupConfig& config, LeftoverList& leftovers,
                                        int& filesTotal, const FileProgress& progress)
 {
-    if (!IsAcceptedTreePath(installDir)) {
-        return;
-    }
-    IUninstallRootDirList& rootList = *config.GetRootDirList();
-    TreeListing listing;
-    int counted = 0;
-    CountListedFiles(installDir, counted, installDir, rootList, listing);
-    // The progress bar counts the files this step deletes.
-    filesTotal += counted - CountUninstallerFiles(installDir, installDir, listing);
-
-    for (const TreeListing::Entry& entry : listing.entries) {
-        const std::wstring path = PathJoin(installDir, entry.name);
-        if (entry.kept) {
-            // Decided while counting; the line stands for this pass too, as it always has.
-            Log(L"File NOT exists in xml: %s", entry.name.c_str());
-            continue;
-        }
-        if (entry.below) {
-            if (HoldsUninstallerFile(installDir, path)) {
-                DeleteFolderExceptUninstaller(installDir, path, *entry.below, leftovers, progress);
-            } else {
-                DeleteListedTree(path, *entry.below, leftovers, progress);
-            }
-            continue;
-        }
-        if (IsListedUninstallerFile(installDir, path)) {
-            continue;
-        }
-        if (DeleteEntryOrQueue(path, entry.attributes, leftovers) && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            Log(L"Delete File: %s", path.c_str());
-            if (progress) {
-                progress();
-            }
-        }
-    }
+    DeleteInstallDir(installDir, config, leftovers, filesTotal, progress, nullptr,
+                     [&](const HeldDirectory& root, TreeListing& listing) {
+                         return HoldBackUninstallerFiles(installDir, root.Path(), listing);
+                     });
 }
 
 void DeleteUninstallerFiles(const std::wstring& installDir)
@@ -161,31 +161,26 @@ void DeleteUninstallerFiles(const std::wstring& installDir)
         return;
     }
     Log(L"start delete uninstaller files in %s", installDir.c_str());
+    HeldDirectory root = HoldTreeRoot(installDir);
     LeftoverList leftovers;
     for (const wchar_t* file : kUninstallerFiles) {
-        const std::wstring path = PathJoin(installDir, file);
         if (wcscmp(file, product::kUninstallerName) == 0) {
             // Ended between the program and the library, the uninstall could not be finished by a start.
             WriteRunOnceGuard(product::kLibraryGuardValue, installDir,
                               L"del /f /q \"" + PathJoin(installDir, product::kArchiveLibrary) + L"\"");
         }
-        if (!IsPlainFileOfInstallDir(installDir, path)) {
-            continue;
-        }
-        if (DeleteFileOrQueue(path, leftovers) && PathDirectory(path) == installDir) {
-            Log(L"Delete File: %s", path.c_str());
+        if (root) {
+            DeleteUninstallerFile(root, file, leftovers);
         }
         KillPointAfterUninstallerFile(file);
     }
-    const std::wstring folder = PathDirectory(PathJoin(installDir, product::kArchiveLibrary));
-    if (DirectoryExists(folder) && !IsReparsePoint(GetFileAttributesW(folder.c_str())) &&
-        !RemoveDirectoryW(folder.c_str())) {
-        DeleteFileOrQueue(folder, leftovers);
+    if (root) {
+        RemoveLibraryFolder(root, leftovers);
     }
     if (!leftovers.empty()) {
         ScheduleLeftovers(leftovers, installDir);
     }
     RemoveRunOnceGuard(product::kLibraryGuardValue);
-    const bool removed = RemoveDirectoryW(installDir.c_str()) != FALSE;
+    const bool removed = root && root.Remove();
     Log(L"remove directory %s %s", installDir.c_str(), removed ? L"suceess" : L"failed.");
 }

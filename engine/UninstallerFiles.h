@@ -12,6 +12,10 @@
 // Whether path, in whatever spelling, is one of the uninstaller's own files of installDir.
 bool IsUninstallerFile(const std::wstring& installDir, const std::wstring& path);
 
+// Marks the uninstaller's own files in the listing of dir, a folder of installDir spelled as installDir is, as
+// held back (TreeListing's heldBack), and the listings that hold them; answers how many files that is.
+int HoldBackUninstallerFiles(const std::wstring& installDir, const std::wstring& dir, TreeListing& listing);
+
 // The "delete all files" step, the uninstaller's own files held back: adds the files it deletes of the product's
 // entries of installDir to filesTotal, then deletes them (survivors to leftovers, progress once per file). The
 // uninstaller's files and the folders that hold them stay, and so does installDir.

@@ -93,22 +93,26 @@ void ReportInitFailure(const std::wstring& extra)
 }
 
 // The installation directory of an interrupted uninstall, which this run then finishes; otherwise the
-// registered one. Nothing when it is missing or a folder no product owns.
+// registered one. Nothing when it is missing or a folder no product owns (judged by its text first, so
+// that a refused form is logged whether or not it leads anywhere).
 std::optional<std::wstring> UsableInstallDir(bool reRegistration)
 {
     const std::optional<ResumeRecord> record = reRegistration ? std::nullopt : ReadResumeRecord();
-    std::optional<std::wstring> dir = ReadExistingInstallDir();
-    if (record) {
-        dir = DirectoryExists(record->installDir) ? std::optional<std::wstring>(record->installDir) : std::nullopt;
-    }
-    if (dir && IsProtectedFolder(*dir)) {
-        Log(L"install dir %s is a system folder, refused", dir->c_str());
+    const std::optional<std::wstring> value = record ? std::optional<std::wstring>(record->installDir)
+                                                     : ReadInstallDirValue();
+    const std::wstring refusal = value ? InstallDirRefusal(*value) : std::wstring();
+    if (!refusal.empty()) {
+        Log(L"install dir %s refused: %s", value->c_str(), refusal.c_str());
         return std::nullopt;
     }
-    if (dir && record) {
-        UninstallTask().Uninstaller().ResumeFrom(*record);
+    if (!record) {
+        return ReadExistingInstallDir();
     }
-    return dir;
+    if (!DirectoryExists(record->installDir)) {
+        return std::nullopt;
+    }
+    UninstallTask().Uninstaller().ResumeFrom(*record);
+    return record->installDir;
 }
 
 // At the very end of a process that runs from a work directory, however it ends: the work directory is

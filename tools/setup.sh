@@ -141,6 +141,12 @@ make_wine_template() {
   (
     export WINEARCH=$arch WINEPREFIX="$tpl" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineboot -i >/dev/null 2>&1
+    # The user's Desktop, Documents, Downloads, Pictures, Music and Videos become folders of the prefix
+    # instead of links to this machine's home folder, which no test may touch.
+    local folder
+    for folder in "$tpl"/drive_c/users/*/{Desktop,Documents,Downloads,Pictures,Music,Videos}; do
+      if [ -L "$folder" ]; then rm -f "$folder" && mkdir "$folder"; fi
+    done
     # A crashing test program ends at once instead of waiting in the debugger.
     # On 64-bit Windows, in both registry views (32-bit programs read their own).
     local views=("") view

@@ -27,17 +27,16 @@ static_assert(offsetof(WINTRUST_DATA, dwUIContext) + sizeof(DWORD) == kTrustData
 
 enum class RootPolicy { AcceptPinnedUntrustedRoot, RequireTrustedRoot };
 
-enum class Verdict { Rejected, Trusted, UntrustedRoot };
+// Chain errors that leave a chain acceptable: an expired certificate stays the maker's, and the revocation
+// state is asked of the cache alone, so "unknown" is the usual answer on a machine that has not fetched the
+// issuer's list; a revoked certificate is an error.
+constexpr DWORD kToleratedChainErrors =
+    CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
 
-Verdict VerdictOf(LONG result, RootPolicy policy)
+bool ResultAccepted(LONG result, RootPolicy policy)
 {
-    if (result == ERROR_SUCCESS || result == static_cast<LONG>(CERT_E_EXPIRED)) {
-        return Verdict::Trusted;
-    }
-    if (policy == RootPolicy::AcceptPinnedUntrustedRoot && result == static_cast<LONG>(CERT_E_UNTRUSTEDROOT)) {
-        return Verdict::UntrustedRoot;
-    }
-    return Verdict::Rejected;
+    return result == ERROR_SUCCESS || result == static_cast<LONG>(CERT_E_EXPIRED) ||
+           (policy == RootPolicy::AcceptPinnedUntrustedRoot && result == static_cast<LONG>(CERT_E_UNTRUSTEDROOT));
 }
 
 // The certificate chain of the first signer of a finished verification, or null when it has no leaf.
@@ -58,25 +57,30 @@ PCCERT_CHAIN_CONTEXT SignerChain(HANDLE stateData)
     return signer->pChainContext;
 }
 
-// A trusted chain needs the expected name on its leaf; an untrusted root needs a pinned leaf key too,
-// since anyone can make a certificate that carries the maker's name. The chain's own status counts as
-// well as the verification's answer: a verifier that overlooks an untrusted root does not make it trusted.
+// The chain's own status decides, whatever the verification answered: a verifier that calls a chain
+// ending nowhere (partial), or one ending in a root nobody trusts, a success does not make it trusted.
+// Beyond the tolerated errors, only an untrusted root is accepted, and only under a pinned leaf key.
+bool ChainStatusAccepted(DWORD errors, RootPolicy policy, PCCERT_CONTEXT leaf)
+{
+    errors &= ~kToleratedChainErrors;
+    if (errors == CERT_TRUST_NO_ERROR) {
+        return true;
+    }
+    return errors == CERT_TRUST_IS_UNTRUSTED_ROOT && policy == RootPolicy::AcceptPinnedUntrustedRoot &&
+           IsPinnedLeafKey(LeafKeyDigest(leaf));
+}
+
+// The verification's answer, the chain's status and the expected name on the leaf, each must agree; under
+// an untrusted root the leaf's key must be pinned too, since anyone can make a certificate with the maker's name.
 bool LeafAccepted(HANDLE stateData, const wchar_t* expected, LONG result, RootPolicy policy)
 {
     PCCERT_CHAIN_CONTEXT chain = SignerChain(stateData);
-    Verdict verdict = VerdictOf(result, policy);
-    if (verdict == Verdict::Rejected || chain == nullptr) {
+    if (!ResultAccepted(result, policy) || chain == nullptr) {
         return false;
     }
     PCCERT_CONTEXT leaf = chain->rgpChain[0]->rgpElement[0]->pCertContext;
-    if (leaf == nullptr || !LeafNameMatches(leaf, expected)) {
-        return false;
-    }
-    const bool untrustedRoot = (chain->TrustStatus.dwErrorStatus & CERT_TRUST_IS_UNTRUSTED_ROOT) != 0;
-    if (policy == RootPolicy::AcceptPinnedUntrustedRoot && untrustedRoot) {
-        verdict = Verdict::UntrustedRoot;
-    }
-    return verdict == Verdict::Trusted || IsPinnedLeafKey(LeafKeyDigest(leaf));
+    return leaf != nullptr && LeafNameMatches(leaf, expected) &&
+           ChainStatusAccepted(chain->TrustStatus.dwErrorStatus, policy, leaf);
 }
 
 // The answer given before any signature is read: false for a missing file, true for every existing file

@@ -1,12 +1,14 @@
 // The whole program on a freshly installed demo product, as an attacker or a new user meets it: files
-// re-signed with a certificate that carries the maker's name on another key, links in the installer's
-// file list, the user's own ".tmp" files and folders, a questionnaire address that is no web address.
+// signed under the maker's name by someone else (another key, a CA the file does not carry, a CA nobody
+// trusts), links in the installer's file list, product folders swapped for links while the uninstall
+// deletes them, the user's own ".tmp" files and folders, a questionnaire address that is no web address.
 // The uninstaller is started from its uninstall entry, as Windows starts it; each check looks at what
 // is left on the machine, what reached the test service, and the log where nothing else shows it.
 #include "acceptance/ProductTraces.h"
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 #include "engine/EngineTestSupport.h"
 #include "net/TestService.h"
@@ -14,8 +16,12 @@
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +46,18 @@ constexpr POINT kGoodbye = {271, 241};
 void Click(HWND window, POINT at) { screentest::ClickAt(window, at.x, at.y); }
 
 bool LogHas(const std::wstring& line) { return wintest::ReadLogText().find(line + L"\r\n") != std::wstring::npos; }
+
+// The text as the log keeps it: in code page 936, where a character the code page lacks is a "?".
+std::wstring AsLogged(const std::wstring& text)
+{
+    const int bytes = WideCharToMultiByte(936, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(bytes, '\0');
+    WideCharToMultiByte(936, 0, text.c_str(), -1, &narrow[0], bytes, nullptr, nullptr);
+    const int chars = MultiByteToWideChar(936, 0, narrow.c_str(), -1, nullptr, 0);
+    std::wstring wide(chars, L'\0');
+    MultiByteToWideChar(936, 0, narrow.c_str(), -1, &wide[0], chars);
+    return wide.substr(0, wide.find(L'\0'));
+}
 
 bool WaitForUninstallersToEnd()
 {
@@ -104,17 +122,23 @@ protected:
     std::wstring command_;
 };
 
-TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
-{
-    // The same names and the maker's name on the certificate, but a key the build did not pin.
-    const struct {
-        const wchar_t* forged;
-        const wchar_t* installedAs;
-    } forgeries[] = {{L"forged\\kelvohook.dll", L"wallpaperhelper\\Hardwix12.dll"},
-                     {L"forged\\NetKit.dll", product::kHttpLibrary}};
-    for (const auto& forgery : forgeries) {
-        wintest::CopyOrFail(wintest::BinFile(forgery.forged), InDir(forgery.installedAs));
+// Certificates that carry the maker's name and are not the maker's: "forged", a self-signed one on a key the
+// build did not pin; "unchained", a leaf from a CA the file does not carry, so that its chain ends nowhere
+// (Wine's verification answers success for it); "untrusted-ca", a leaf whose CA the file carries but nobody
+// trusts. Each signs copies of the product's files in forged\<certificate>.
+class SafetyForgery : public Safety, public testing::WithParamInterface<const char*> {
+protected:
+    static std::wstring Forged(const std::wstring& name)
+    {
+        const std::string certificate = GetParam();
+        return wintest::BinFile(L"forged\\" + std::wstring(certificate.begin(), certificate.end()) + L"\\" + name);
     }
+};
+
+TEST_P(SafetyForgery, ProductFilesSignedUnderTheMakersNameByAnotherAreNeitherLoadedNorStarted)
+{
+    wintest::CopyOrFail(Forged(L"kelvohook.dll"), InDir(L"wallpaperhelper\\Hardwix12.dll"));
+    wintest::CopyOrFail(Forged(L"NetKit.dll"), InDir(product::kHttpLibrary));
 
     RunSilently();
 
@@ -131,9 +155,9 @@ TEST_F(Safety, FilesReSignedWithAForgedCertificateAreNeitherLoadedNorStarted)
     EXPECT_TRUE(LogHas(L"start create runonce bat"));
 }
 
-TEST_F(Safety, AForgedArchiveLibraryIsRefusedBeforeItIsLoadedAndNothingIsUninstalled)
+TEST_P(SafetyForgery, AnArchiveLibrarySignedUnderTheMakersNameByAnotherIsRefusedAndNothingIsUninstalled)
 {
-    wintest::CopyOrFail(wintest::BinFile(L"forged\\7z.dll"), InDir(product::kArchiveLibrary));
+    wintest::CopyOrFail(Forged(L"7z.dll"), InDir(product::kArchiveLibrary));
 
     RunSilently();
 
@@ -144,6 +168,13 @@ TEST_F(Safety, AForgedArchiveLibraryIsRefusedBeforeItIsLoadedAndNothingIsUninsta
     EXPECT_EQ(enginetest::ReadJournal(), std::vector<std::wstring>{});
     EXPECT_TRUE(FileExists(InDir(product::kDefaultMainExe)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Certificates, SafetyForgery, testing::Values("forged", "unchained", "untrusted-ca"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatTheProductOwns)
 {
@@ -189,6 +220,85 @@ TEST_F(Safety, LinksInTheFileListAndTheUsersTmpFilesLoseNothingOutsideWhatThePro
                 LogHas(L"registry file linked-folder is a link: kept"));
     EXPECT_TRUE(!PathExists(InDir(L"linked-file.txt")) ||
                 LogHas(L"skip registry file linked-file.txt: it leads to another file"));
+}
+
+// A user who can write into the installation directory races a real uninstall of a few thousand files,
+// with links to the user's own folder, which holds files named like the product's. Once the removal of
+// the installation directory begins, half of the product's folders are swapped for links at once, before
+// the removal reaches them; the other half is tried again and again while their files are being deleted.
+// A folder swapped before its turn is a link and not entered; one being worked in cannot be swapped.
+TEST_F(Safety, ProductFoldersSwappedForLinksDuringARealUninstallLoseNothingOfTheUsersFolder)
+{
+    constexpr int kFolders = 12;
+    constexpr int kFilesEach = 250;
+    constexpr int kWatchedFiles = 5;
+    wchar_t documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(
+        SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, documents)));
+    const std::wstring victim = PathJoin(documents, L"letters");
+    std::vector<std::wstring> names;
+    for (int f = 0; f < kFilesEach; ++f) {
+        names.push_back(L"page" + std::to_wstring(f) + L".dat");
+        wintest::WriteTextFile(PathJoin(victim, names.back()), "the user's letter");
+    }
+    std::vector<std::wstring> folders;
+    for (int d = 0; d < kFolders; ++d) {
+        folders.push_back(InDir(L"data\\set" + std::to_wstring(d)));
+        for (const std::wstring& name : names) {
+            wintest::WriteTextFile(PathJoin(folders.back(), name), "the product's");
+        }
+    }
+    const auto swap = [&](const std::wstring& folder) {
+        return MoveFileW(folder.c_str(), (folder + L"-aside").c_str()) && wintest::MakeDirectoryLink(folder, victim);
+    };
+    // A folder whose deletion has begun: some of its first files are gone.
+    const auto beingDeleted = [&](const std::wstring& folder) {
+        for (int f = 0; f < kWatchedFiles; ++f) {
+            if (!FileExists(PathJoin(folder, names[f]))) {
+                return DirectoryExists(folder);
+            }
+        }
+        return false;
+    };
+    std::atomic<bool> stop{false};
+    int swappedBefore = 0;
+    int refusedWhileHeld = 0;
+    int swappedWhileHeld = 0;
+    std::thread racer([&] {
+        while (!stop && wintest::ReadLogText().find(L"start delete all files in ") == std::wstring::npos) {
+            Sleep(5);
+        }
+        for (int d = 0; d < kFolders; d += 2) {
+            swappedBefore += swap(folders[d]) ? 1 : 0;
+        }
+        std::vector<bool> done(kFolders, false);
+        while (!stop) {
+            for (int d = 1; d < kFolders; d += 2) {
+                if (done[d] || !beingDeleted(folders[d])) {
+                    done[d] = done[d] || !DirectoryExists(folders[d]);
+                    continue;
+                }
+                if (swap(folders[d])) {
+                    ++swappedWhileHeld;
+                    done[d] = true;
+                } else {
+                    ++refusedWhileHeld;
+                }
+            }
+        }
+    });
+
+    RunSilently();
+    stop = true;
+    racer.join();
+
+    RecordProperty("swappedBefore", swappedBefore);
+    RecordProperty("refusedWhileHeld", refusedWhileHeld);
+    EXPECT_EQ(swappedWhileHeld, 0) << "a folder being worked in was swapped";
+    for (const std::wstring& name : names) {
+        EXPECT_EQ(wintest::ReadFileBytes(PathJoin(victim, name)), "the user's letter") << name;
+    }
+    EXPECT_TRUE(LogHas(L"start create runonce bat"));
 }
 
 // The completion page invites to a questionnaire only at a web address; a share or another scheme from
@@ -239,16 +349,26 @@ TEST_P(SafetyQuestionnaire, AnAddressThatIsNoWebAddressIsNeverOpened)
     ASSERT_TRUE(screentest::WaitForExit(process));
     ASSERT_TRUE(WaitForUninstallersToEnd());
 
-    EXPECT_TRUE(LogHas(L"questionnaire address refused: " + std::wstring(address.begin(), address.end())));
+    EXPECT_TRUE(LogHas(L"questionnaire address refused: " + AsLogged(FromUtf8(address))));
     EXPECT_TRUE(testservice::WaitForRequests("/dot", 0, 0, "question_show").empty());
     EXPECT_FALSE(PathExists(probeJournal)) << "the address was opened";
     EXPECT_EQ(testservice::WaitForRequests(kOptionsPath, 1, 0).size(), 1u);
     DeleteFileW(L"C:\\safety-probe.exe");
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, SafetyQuestionnaire,
-                         testing::Values(QuestionnaireCase{"share", "\\\\localhost\\c$\\safety-probe.exe"},
-                                         QuestionnaireCase{"file", "file:///C:/safety-probe.exe"}),
-                         [](const testing::TestParamInfo<QuestionnaireCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, SafetyQuestionnaire,
+    testing::Values(QuestionnaireCase{"share", "\\\\localhost\\c$\\safety-probe.exe"},
+                    QuestionnaireCase{"file", "file:///C:/safety-probe.exe"},
+                    // A right-to-left override before "gpj.exe" shows "exe.jpg".
+                    QuestionnaireCase{"bidi", "http://survey.example.com/\xE2\x80\xAEgpj.exe"},
+                    // A full-width "@" that a browser reads as the plain one.
+                    QuestionnaireCase{"fullwidth", "http://localhost:18080\xEF\xBC\xA0" "evil.example/"},
+                    // A C1 control (next line), a line separator, a zero-width space.
+                    QuestionnaireCase{"nextline", "http://survey.example.com/q\xC2\x85" "x"},
+                    QuestionnaireCase{"lineseparator", "http://survey.example.com/\xE2\x80\xA8" "q"},
+                    QuestionnaireCase{"zerowidth", "http://survey\xE2\x80\x8B" ".example.com/"},
+                    QuestionnaireCase{"port", "http://localhost:65536/q"}),
+    [](const testing::TestParamInfo<QuestionnaireCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

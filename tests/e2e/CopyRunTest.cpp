@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,20 +98,47 @@ TEST_F(CopyRunTest, ADamagedConfigurationEndsInTheCorruptionPrompt)
     EXPECT_TRUE(FileExists(PathJoin(dir, L"Uninstall.exe")));
 }
 
-// A damaged registration pointing at a system folder must not get that folder cleaned.
-TEST_F(CopyRunTest, AnInstallationDirectoryThatIsASystemFolderIsTreatedAsCorrupted)
+// A damaged or planted registration pointing at a folder no product owns must not get that folder cleaned:
+// the program refuses it before anything else, with one log line naming the directory and the reason,
+// and shows the corruption prompt. A folder of the user's behind a link keeps its files.
+TEST_F(CopyRunTest, InstallationDirectoriesNoProductOwnsAreRefusedWithTheirReasonAndTouchNothing)
 {
-    for (const wchar_t* systemFolder : {L"C:\\windows", L"C:\\"}) {
-        wintest::SetInstallDirValue(systemFolder);
-        const std::wstring dir = PrepareWorkDir(L"system-folder");
+    const std::wstring victim = wintest::MakeScratchDir(L"refused-victim");
+    wintest::WriteTextFile(PathJoin(victim, L"config\\keep.txt"), "the user's file");
+    const std::wstring linkToVictim = L"C:\\Program Files\\Kelvo Link";
+    const std::wstring linkToDrive = L"C:\\Program Files\\Kelvo Drive";
+    ASSERT_TRUE(wintest::MakeDirectoryLink(linkToVictim, victim));
+    ASSERT_TRUE(wintest::MakeDirectoryLink(linkToDrive, L"C:\\"));
+    wchar_t appData[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH) > 0);
+    const std::pair<std::wstring, const wchar_t*> cases[] = {
+        {L"C:\\windows", L"it is a system folder or a user's folder"},
+        {L"C:\\", L"it is a drive root"},
+        {L"\\\\?\\C:\\windows", L"it is written with"},
+        {L"\\\\.\\C:\\windows", L"it is written with"},
+        {L"\\??\\C:\\windows", L"it is written with"},
+        {L"\\\\localhost\\C$\\windows", L"it is a network path"},
+        {L"\\\\?\\UNC\\localhost\\C$\\windows", L"it is written with"},
+        {L"C:\\windows::$INDEX_ALLOCATION", L"it names a stream"},
+        {L"C:\\Program Files\\NUL", L"it names a device"},
+        {appData, L"it is a system folder or a user's folder"},
+        {linkToVictim, L"it is a link"},
+        {linkToDrive + L"\\windows\\system32", L"it is a system folder or a user's folder"},
+    };
+    for (const auto& [installDir, reason] : cases) {
+        wintest::SetInstallDirValue(installDir);
+        const std::wstring dir = PrepareWorkDir(L"refused-folder");
         wintest::DeleteLog();
         wintest::DialogWatcher dialogs;
         ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
-        const std::wstring refusal = std::wstring(L"install dir ") + systemFolder + L" is a system folder, refused\r\n";
-        EXPECT_NE(wintest::ReadLogText().find(refusal), std::wstring::npos) << testing::PrintToString(systemFolder);
+        const std::wstring log = wintest::ReadLogText();
+        EXPECT_NE(log.find(L"install dir " + installDir + L" refused: " + reason), std::wstring::npos)
+            << testing::PrintToString(installDir) << testing::PrintToString(log);
+        EXPECT_EQ(log.find(L"start uninstall"), std::wstring::npos);
         EXPECT_TRUE(FileExists(PathJoin(dir, L"Uninstall.exe")));
     }
+    EXPECT_EQ(wintest::ReadFileBytes(PathJoin(victim, L"config\\keep.txt")), "the user's file");
 }
 
 struct ClosingCase {

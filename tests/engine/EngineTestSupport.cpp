@@ -21,32 +21,6 @@ namespace {
 
 constexpr wchar_t kJournalVariable[] = L"KELVO_DEMO_JOURNAL";
 
-// The host path Wine maps a Windows path to, or empty outside Wine.
-std::string UnixPath(const std::wstring& path)
-{
-    using ToUnixFn = char*(CDECL*)(const wchar_t*);
-    auto toUnix = reinterpret_cast<ToUnixFn>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    if (toUnix == nullptr) {
-        return std::string();
-    }
-    char* unix = toUnix(path.c_str());
-    if (unix == nullptr) {
-        return std::string();
-    }
-    const std::string text = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return text;
-}
-
-// symlink(2) of the 32-bit host kernel; 0 on success.
-int HostSymlink(const char* target, const char* link)
-{
-    int result = 0;
-    asm volatile("int $0x80" : "=a"(result) : "a"(83), "b"(target), "c"(link) : "memory");
-    return result;
-}
-
 // What the program sets up before the engine runs: COM for the XML reader, and the log file.
 class EngineEnvironment : public testing::Environment {
 public:
@@ -108,40 +82,6 @@ bool LoadShippedConfig(CSetupConfig& config)
     }
     UniqueModule module(LoadLibraryExW(wintest::BinFile(L"Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     return module && config.InitConfig(module.Get(), 209, L"SETUPCONFIG", L"papyr.vtmprj");
-}
-
-bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target)
-{
-    const std::string unixTarget = UnixPath(target);
-    const std::string unixLink = UnixPath(link);
-    if (unixTarget.empty() || unixLink.empty()) {
-        return false;
-    }
-    return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && DirectoryExists(link);
-}
-
-bool MakeFileLink(const std::wstring& link, const std::wstring& target)
-{
-    const std::string unixTarget = UnixPath(target);
-    const std::string unixLink = UnixPath(link);
-    if (unixTarget.empty() || unixLink.empty()) {
-        return false;
-    }
-    return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && FileExists(link);
-}
-
-bool MapDrive(wchar_t letter, const std::wstring& dir)
-{
-    // Drive C: lives in the prefix's "dosdevices" folder as "c:", a link like the one made here.
-    const std::string driveC = UnixPath(L"C:\\");
-    const std::string target = UnixPath(dir);
-    const size_t at = driveC.rfind("/c:");
-    if (at == std::string::npos || target.empty()) {
-        return false;
-    }
-    const std::string link = driveC.substr(0, at + 1) + static_cast<char>(towlower(letter)) + ":";
-    const std::wstring root = std::wstring(1, letter) + L":\\";
-    return HostSymlink(target.c_str(), link.c_str()) == 0 && DirectoryExists(root);
 }
 
 void SimulateRestart() { ASSERT_EQ(wintest::RunAndWait(L"C:\\windows\\system32\\wineboot.exe -r"), 0); }

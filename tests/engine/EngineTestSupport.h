@@ -3,6 +3,8 @@
 // one out per test) and its journal, and the hooks' expected journal lines.
 #pragma once
 
+#include "support/WineTestSupport.h"
+
 #include "base/ScopedHandle.h"
 #include "config/SetupConfig.h"
 
@@ -21,16 +23,10 @@ namespace enginetest {
 std::unique_ptr<CSetupConfig> LoadShippedConfig();
 bool LoadShippedConfig(CSetupConfig& config);
 
-// Makes link a symbolic link to the directory target. Wine shows such a link as a directory
-// reparse point, as Windows shows a junction; made with the host's system call, since Wine 8 cannot
-// create junctions itself. False when that is not possible.
-bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target);
-// The same for a link to the file target. Unlike Windows, Wine shows it as a plain file, and deleting
-// it deletes the target.
-bool MakeFileLink(const std::wstring& link, const std::wstring& target);
-
-// Maps a further drive letter of the prefix to dir, as Wine's drive configuration does.
-bool MapDrive(wchar_t letter, const std::wstring& dir);
+// Links and drives made with the host's system calls (tests/support/WineTestSupport.h).
+using wintest::MakeDirectoryLink;
+using wintest::MakeFileLink;
+using wintest::MapDrive;
 
 // Simulates a restart of Windows: pending deletions and RunOnce values are carried out.
 void SimulateRestart();

@@ -146,10 +146,21 @@ TEST_F(RemovalChain, LinksInsideATreeAreNeverEntered)
     File(L"data\\own.dat");
     ASSERT_TRUE(MakeDirectoryLink(PathJoin(dir_, L"data\\profile-link"), PathJoin(outside_, L"profile")));
     ASSERT_TRUE(MakeDirectoryLink(PathJoin(dir_, L"top-link"), outside_));
+    // Wine shows a host's link to a file as a plain file: deleting it by its name deleted the user's file.
+    ASSERT_TRUE(
+        enginetest::MakeFileLink(PathJoin(dir_, L"data\\file-link.txt"), PathJoin(outside_, L"profile\\keep.txt")));
     int progress = 0;
     EXPECT_TRUE(DeleteTreeTracked(dir_, leftovers_, [&] { ++progress; }));
-    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(progress, 2);
     EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\own.dat")));
+    EXPECT_TRUE(OutsideIntact());
+    for (const std::wstring& leftover : leftovers_) {
+        EXPECT_EQ(leftover.find(L"file-link.txt"), std::wstring::npos) << "the restart would follow it";
+    }
+    LeftoverList single;
+    EXPECT_FALSE(DeleteFileOrQueue(PathJoin(dir_, L"data\\file-link.txt"), single));
+    EXPECT_FALSE(DeleteOrPending(PathJoin(dir_, L"data\\file-link.txt")));
+    EXPECT_TRUE(single.empty());
     EXPECT_TRUE(OutsideIntact());
 
     EXPECT_TRUE(DeleteTreeForce(dir_));
@@ -267,13 +278,13 @@ TEST_F(RemovalChain, AFolderMovedAsideGoesAtTheRestartWithEverythingInIt)
     EXPECT_FALSE(PathExists(moved));
 }
 
-TEST_F(RemovalChain, TreeOperationsRefuseEmptyAndOverlongPaths)
+TEST_F(RemovalChain, TreeOperationsRefuseEmptyAndOverlongPathsAndDriveRoots)
 {
     std::wstring deep = dir_;
     while (deep.size() < MAX_PATH) {
         deep = PathJoin(deep, L"nested-directory");
     }
-    for (const std::wstring& bad : {std::wstring(), deep}) {
+    for (const std::wstring& bad : {std::wstring(), deep, std::wstring(L"M:\\")}) {
         EXPECT_FALSE(DeleteTreeTracked(bad, leftovers_));
         EXPECT_FALSE(DeleteTreeForce(bad));
         EXPECT_FALSE(PurgeExtension(bad, L".tmp"));
@@ -337,6 +348,74 @@ TEST_F(RemovalChain, ADeletionFromAnEarlierListingCopesWithWhatChangedSince)
     EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\b")));
     for (const std::wstring& leftover : leftovers_) {
         EXPECT_EQ(leftover.find(PathJoin(dir_, L"data\\a")), std::wstring::npos) << testing::PrintToString(leftover);
+    }
+}
+
+// A product folder that a user who can write into it swaps for a link to one of the user's folders, holding
+// files named like the product's, while the removal is under way: once between the count's listing and the
+// deletion, and once while the folder's own files are being deleted (from the progress of its first file).
+// The folder being worked in is held, so that it can be neither renamed nor replaced; the one swapped
+// before its turn is a link then, and not entered. The user's folder loses nothing.
+TEST_F(RemovalChain, AProductFolderSwappedForALinkDuringTheRemovalLosesNothingOfTheUsersFolder)
+{
+    const std::wstring victim = PathJoin(outside_, L"letters");
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back(L"page" + std::to_wstring(i) + L".dat");
+        wintest::WriteTextFile(PathJoin(victim, names.back()), "the user's letter");
+        File(L"data\\a\\" + names.back());
+        File(L"data\\b\\" + names.back());
+    }
+    auto config = enginetest::LoadShippedConfig();
+    ASSERT_TRUE(config);
+    const auto swapForLink = [&](const std::wstring& folder) {
+        return MoveFileW(folder.c_str(), (folder + L"-away").c_str()) && MakeDirectoryLink(folder, victim);
+    };
+    bool rootMoved = true;
+    bool swappedAfterListing = false;
+    bool swappedWhileHeld = true;
+    int progress = 0;
+    int total = 0;
+    DeleteInstallDir(
+        dir_, *config, leftovers_, total,
+        [&] {
+            // The first file of the tree is being deleted: its folder, a or b, is held.
+            if (++progress == 1) {
+                swappedWhileHeld = swapForLink(PathJoin(dir_, L"data\\a")) || swapForLink(PathJoin(dir_, L"data\\b"));
+            }
+        },
+        [&] {
+            rootMoved = MoveFileW(dir_.c_str(), (dir_ + L"-away").c_str()) != FALSE;
+            if (rootMoved) {
+                MoveFileW((dir_ + L"-away").c_str(), dir_.c_str());
+            }
+            swappedAfterListing = swapForLink(PathJoin(dir_, L"data\\b"));
+        });
+
+    EXPECT_FALSE(rootMoved) << "the installation directory was not held";
+    EXPECT_TRUE(swappedAfterListing);
+    EXPECT_FALSE(swappedWhileHeld) << "the folder being worked in was not held";
+    EXPECT_EQ(total, 20);
+    for (const std::wstring& name : names) {
+        EXPECT_EQ(wintest::ReadFileBytes(PathJoin(victim, name)), "the user's letter") << name;
+    }
+    EXPECT_TRUE(OutsideIntact());
+    // The product's own files went, the folder moved aside within the product's folder included.
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\a")));
+    EXPECT_FALSE(PathExists(PathJoin(dir_, L"data\\b-away")));
+}
+
+TEST_F(RemovalChain, ReadOnlyFilesAndFoldersInsideATreeGo)
+{
+    const std::wstring file = File(L"data\\locked\\readonly.dat");
+    const std::wstring folder = PathJoin(dir_, L"data\\locked");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(dir_.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(DeleteTreeForce(dir_));
+    EXPECT_FALSE(PathExists(dir_));
+    for (const std::wstring& pending : wintest::PendingDeletions()) {
+        EXPECT_EQ(pending.find(dir_), std::wstring::npos) << testing::PrintToString(pending);
     }
 }
 

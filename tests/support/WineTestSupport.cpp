@@ -12,6 +12,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,32 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param)
         reinterpret_cast<Dialogs*>(param)->windows.push_back(window);
     }
     return TRUE;
+}
+
+// The host path Wine maps a Windows path to, or empty outside Wine.
+std::string UnixPath(const std::wstring& path)
+{
+    using ToUnixFn = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnixFn>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (toUnix == nullptr) {
+        return std::string();
+    }
+    char* unix = toUnix(path.c_str());
+    if (unix == nullptr) {
+        return std::string();
+    }
+    const std::string text = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
+}
+
+// symlink(2) of the 32-bit host kernel; 0 on success.
+int HostSymlink(const char* target, const char* link)
+{
+    int result = 0;
+    asm volatile("int $0x80" : "=a"(result) : "a"(83), "b"(target), "c"(link) : "memory");
+    return result;
 }
 
 }  // namespace
@@ -356,6 +383,40 @@ bool IsScheduledForDeletion(const std::wstring& path)
         }
     }
     return false;
+}
+
+bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target)
+{
+    const std::string unixTarget = UnixPath(target);
+    const std::string unixLink = UnixPath(link);
+    if (unixTarget.empty() || unixLink.empty()) {
+        return false;
+    }
+    return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && DirectoryExists(link);
+}
+
+bool MakeFileLink(const std::wstring& link, const std::wstring& target)
+{
+    const std::string unixTarget = UnixPath(target);
+    const std::string unixLink = UnixPath(link);
+    if (unixTarget.empty() || unixLink.empty()) {
+        return false;
+    }
+    return HostSymlink(unixTarget.c_str(), unixLink.c_str()) == 0 && FileExists(link);
+}
+
+bool MapDrive(wchar_t letter, const std::wstring& dir)
+{
+    // Drive C: lives in the prefix's "dosdevices" folder as "c:", a link like the one made here.
+    const std::string driveC = UnixPath(L"C:\\");
+    const std::string target = UnixPath(dir);
+    const size_t at = driveC.rfind("/c:");
+    if (at == std::string::npos || target.empty()) {
+        return false;
+    }
+    const std::string link = driveC.substr(0, at + 1) + static_cast<char>(towlower(letter)) + ":";
+    const std::wstring root = std::wstring(1, letter) + L":\\";
+    return HostSymlink(target.c_str(), link.c_str()) == 0 && DirectoryExists(root);
 }
 
 }  // namespace wintest

@@ -87,4 +87,15 @@ std::vector<std::wstring> PendingDeletions();
 // Whether a pending deletion names path (compared without regard to case).
 bool IsScheduledForDeletion(const std::wstring& path);
 
+// Makes link a symbolic link to the directory target. Wine shows such a link as a directory
+// reparse point, as Windows shows a junction; made with the host's system call, since Wine 8 cannot
+// create junctions itself. False when that is not possible.
+bool MakeDirectoryLink(const std::wstring& link, const std::wstring& target);
+// The same for a link to the file target. Unlike Windows, Wine shows it as a plain file, and deleting
+// it by its name deletes the target.
+bool MakeFileLink(const std::wstring& link, const std::wstring& target);
+
+// Maps a further drive letter of the prefix to dir, as Wine's drive configuration does.
+bool MapDrive(wchar_t letter, const std::wstring& dir);
+
 }  // namespace wintest

@@ -56,8 +56,88 @@ TEST(ProtectedFolders, TheUsersOwnFoldersCommonFilesAndEveryFolderAboveThemAreRe
     for (const std::wstring& dir : refused) {
         EXPECT_TRUE(IsProtectedFolder(dir)) << testing::PrintToString(dir);
     }
-    EXPECT_FALSE(IsProtectedFolder(documents + L"\Kelvo Papyr"));
-    EXPECT_FALSE(IsProtectedFolder(commonFiles + L"\Kelvo"));
+    EXPECT_FALSE(IsProtectedFolder(documents + L"\\Kelvo Papyr"));
+    EXPECT_FALSE(IsProtectedFolder(commonFiles + L"\\Kelvo"));
+}
+
+// Forms of a path that reach the device or object namespace, a network share, a stream or a device, or
+// that depend on the current directory: refused by their text, wherever they lead.
+TEST(ProtectedFolders, PathsInOddFormsAreRefusedByTheirText)
+{
+    const std::wstring product = Folder(CSIDL_PROGRAM_FILES) + L"\\Kelvo Forms";
+    ASSERT_TRUE(CreateDirectoryTree(product));
+    const std::vector<std::wstring> refused = {
+        L"\\\\?\\C:\\windows",
+        L"\\\\.\\C:\\windows",
+        L"\\??\\C:\\windows",
+        L"\\\\?\\" + product,  // the prefix alone, before a product folder
+        L"//?/C:/windows",
+        L"\\\\localhost\\C$\\windows",
+        L"\\\\?\\UNC\\localhost\\C$\\windows",
+        L"C:\\windows::$INDEX_ALLOCATION",
+        product + L"::$INDEX_ALLOCATION",
+        product + L":stream",
+        product + L"\\NUL",
+        product + L"\\con.txt",
+        product + L"\\COM1 .log\\x",
+        L"C:\\Program Files\\LPT\x00B9",
+        L"Program Files\\Kelvo Forms",   // relative to the current directory
+        L"\\Program Files\\Kelvo Forms",  // on the current drive
+        L"C:Program Files\\Kelvo Forms",  // relative to drive C's current directory
+    };
+    for (const std::wstring& dir : refused) {
+        EXPECT_FALSE(InstallDirRefusal(dir).empty()) << testing::PrintToString(dir);
+    }
+    EXPECT_EQ(InstallDirRefusal(product), L"");
+    EXPECT_EQ(InstallDirRefusal(L"C:/Program Files/Kelvo Forms"), L"");
+    RemoveDirectoryW(product.c_str());
+}
+
+// The folders added to the protected ones: the user's application data, Temp and Favorites, the shared
+// ProgramData, and the system's own folders with everything below them.
+TEST(ProtectedFolders, ApplicationDataTempFavoritesAndTheSystemsFoldersAreRefused)
+{
+    const std::wstring commonAppData = Folder(CSIDL_COMMON_APPDATA);
+    const std::wstring commonFiles = Folder(CSIDL_PROGRAM_FILES_COMMON);
+    const std::vector<std::wstring> refused = {
+        Folder(CSIDL_APPDATA),
+        Folder(CSIDL_LOCAL_APPDATA),
+        PathJoin(PathDirectory(Folder(CSIDL_LOCAL_APPDATA)), L"LocalLow"),
+        GetTempDirectory(),
+        Folder(CSIDL_FAVORITES),
+        commonAppData,
+        PathJoin(commonAppData, L"Microsoft"),
+        PathJoin(commonAppData, L"Microsoft\\Windows\\Start Menu"),
+        PathJoin(commonFiles, L"System"),
+        PathJoin(commonFiles, L"System\\ado"),
+        Folder(CSIDL_SYSTEM),
+        Folder(CSIDL_SYSTEMX86),
+        PathJoin(Folder(CSIDL_WINDOWS), L"SysWOW64"),
+    };
+    for (const std::wstring& dir : refused) {
+        EXPECT_FALSE(InstallDirRefusal(dir).empty()) << testing::PrintToString(dir);
+    }
+    EXPECT_EQ(InstallDirRefusal(PathJoin(Folder(CSIDL_APPDATA), L"dovirad")), L"");
+    EXPECT_EQ(InstallDirRefusal(PathJoin(Folder(CSIDL_LOCAL_APPDATA), L"Programs\\Kelvo Papyr")), L"");
+    EXPECT_EQ(InstallDirRefusal(PathJoin(GetTempDirectory(), L"Kelvo Papyr")), L"");
+}
+
+// Judged by the path the system resolves: a folder that is itself a link is refused wherever it leads,
+// and one reached through a linked folder is judged by where it really is.
+TEST(ProtectedFolders, LinksAreJudgedByTheRealPath)
+{
+    const std::wstring scratch = wintest::MakeScratchDir(L"protected-links");
+    const std::wstring product = PathJoin(scratch, L"product");
+    ASSERT_TRUE(CreateDirectoryTree(product));
+    ASSERT_TRUE(wintest::MakeDirectoryLink(PathJoin(scratch, L"to-windows"), Folder(CSIDL_WINDOWS)));
+    ASSERT_TRUE(wintest::MakeDirectoryLink(PathJoin(scratch, L"to-product"), product));
+    ASSERT_TRUE(wintest::MakeDirectoryLink(PathJoin(scratch, L"to-drive"), L"C:\\"));
+    EXPECT_EQ(InstallDirRefusal(PathJoin(scratch, L"to-windows")), L"it is a link");
+    EXPECT_EQ(InstallDirRefusal(PathJoin(scratch, L"to-product")), L"it is a link");
+    const std::wstring throughLink = PathJoin(scratch, L"to-drive\\" + PathFileName(Folder(CSIDL_WINDOWS)));
+    EXPECT_NE(InstallDirRefusal(throughLink).find(L"system folder"), std::wstring::npos)
+        << testing::PrintToString(InstallDirRefusal(throughLink));
+    EXPECT_EQ(InstallDirRefusal(product), L"");
 }
 
 TEST(ProtectedFolders, ProductFoldersBelowThoseRootsAreAccepted)
