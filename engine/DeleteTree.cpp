@@ -4,6 +4,7 @@
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "engine/MoveToTemp.h"
+#include "engine/UninstallSummary.h"
 
 #include <windows.h>
 
@@ -39,7 +40,9 @@ void PurgeFile(const std::wstring& path)
     }
     std::wstring moved;
     const std::wstring scheduled = MoveToTemp(path, moved) ? moved : path;
-    ScheduleDeleteAtRestart(scheduled);
+    if (!ScheduleDeleteAtRestart(scheduled)) {
+        summary::CountFailure();
+    }
     Log(L"delete file:%s by pending:%s", path.c_str(), scheduled.c_str());
 }
 

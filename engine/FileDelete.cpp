@@ -4,6 +4,7 @@
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
+#include "engine/UninstallSummary.h"
 
 #include <shellapi.h>
 
@@ -55,6 +56,7 @@ bool DeleteLoggedFile(const std::wstring& path)
         return false;
     }
     Log(L"DeleteFile:%s suceesss", path.c_str());
+    summary::CountFileRemoved();
     return true;
 }
 
@@ -168,11 +170,17 @@ bool DeleteOrPending(const std::wstring& path)
     }
     error = GetLastError();
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
-    ScheduleDeleteAtRestart(path);
+    if (!ScheduleDeleteAtRestart(path)) {
+        summary::CountFailure();
+    }
     return false;
 }
 
 bool ScheduleDeleteAtRestart(const std::wstring& path)
 {
-    return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+    if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        return false;
+    }
+    summary::CountLeftForRestart(path);
+    return true;
 }

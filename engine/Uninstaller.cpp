@@ -123,11 +123,18 @@ void CUninstaller::NotifyRealEnd()
     }
 }
 
+void CUninstaller::CloseSummary()
+{
+    summary_ = summary::Current();
+    Log(L"%s", summary::SummaryLine(summary_).c_str());
+}
+
 void CUninstaller::RunSteps()
 {
     CSetupConfig& config = UninstallTask().SetupConfig();
     const std::wstring& dir = installDir_;
     lastProgress_ = 0;
+    summary::Reset();
     mf_bind_t<CUninstaller> start(this, &CUninstaller::NotifyStart);
     RunOnUIThread(&start);
     ReportProgress(1);
@@ -171,6 +178,7 @@ void CUninstaller::RunSteps()
     ScheduleLeftovers(leftovers_, dir);
     KillAssistProcesses(dir);
     ReportProgress(100);
+    CloseSummary();
     mf_bind_t<CUninstaller> end(this, &CUninstaller::NotifyEnd);
     RunOnUIThread(&end);
     Log(L"re unistinfo ret=%lu", ReportUninstallInfo(L"set", mainVersion_, pid_));

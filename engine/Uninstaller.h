@@ -6,6 +6,7 @@
 #include "engine/FileDelete.h"
 #include "engine/PluginTask.h"
 #include "engine/UninstallCallback.h"
+#include "engine/UninstallSummary.h"
 #include "engine/XThread.h"
 
 #include <string>
@@ -41,6 +42,9 @@ public:
     // window was last handed that same value.
     void ReportProgress(int percent);
 
+    // What the pass did with the files; complete when the progress window is told the steps ended.
+    const UninstallSummary& Summary() const { return summary_; }
+
     const std::wstring& MainProgramVersion() const { return mainVersion_; }
     const std::wstring& Pid() const { return pid_; }
 
@@ -50,6 +54,8 @@ private:
     void NotifyProgress(int percent);
     void NotifyEnd();
     void NotifyRealEnd();
+    // Takes the pass's counts and logs them in one line.
+    void CloseSummary();
 
     int filesDone_ = 0;
     std::wstring installDir_;
@@ -66,4 +72,5 @@ private:
     std::wstring mainVersion_;
     std::wstring pid_;
     CPluginTask pluginTask_;
+    UninstallSummary summary_;
 };

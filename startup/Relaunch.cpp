@@ -14,6 +14,7 @@
 #include "startup/CallerCheck.h"
 #include "startup/CommandParser.h"
 #include "startup/InstanceMutex.h"
+#include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
 #include "sysinfo/ProcessImagePath.h"
@@ -203,12 +204,18 @@ int PrepareAndRelaunch(const wchar_t* tail)
 {
     const std::optional<std::wstring> installDir = ResolveInstallDir();
     if (!installDir) {
+        LogRefusedStart(GetModuleDirectory(), L"no installation of the product found");
         return 0;
     }
     // The report's round trip runs alongside the copying, the copy's signature check and the copy's start.
     StartLaunchReport();
     const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir);
     const bool started = copy && StartCheckedCopy(*copy, tail);
+    if (!copy) {
+        LogRefusedStart(*installDir, L"the work directory could not be made from the installation");
+    } else if (!started) {
+        LogRefusedStart(*copy, L"the copy was refused or could not be started");
+    }
     // The copy's reports wait for the end of this process (HoldFirstLaunch): this report arrives first.
     WaitForLaunchReport();
     return started ? 1 : 0;

@@ -116,6 +116,8 @@ void CMainWnd::OnCreate()
     BuildControls();
     screens::SetScreenTitle(GetHWND(), L"卸载");
     GetFocusManager().SetEscapeControl(kCloseId);
+    // Enter continues the uninstall, what the user started the program for.
+    GetFocusManager().SetDefaultControl(kContinueId);
     CenterWindow();
 
     survey_.SetNotifyWindow(GetHWND());
@@ -233,8 +235,14 @@ void CMainWnd::OnScreenResult(WPARAM request, LPARAM flag)
         OnClose();
         return;
     }
+    // The engine starts once; a second confirmation that was on its way changes nothing.
+    if (screenState_ == kProgress) {
+        return;
+    }
     progress_.SetPeerWindow(survey_.GetHWND());
     progress_.Show();
+    // The survey leaves once the progress window is on screen over it.
+    survey_.Hide();
     screenState_ = kProgress;
 }
 
@@ -300,19 +308,19 @@ void CMainWnd::SolveProblem()
     }
     Report(problem.solveAction);
 
-    HideScreen();
     tipWindow_->SetNotifyWindow(GetHWND());
     tipWindow_->SetPeerWindow(GetHWND());
     tipWindow_->Show();
+    HideScreen();
     screenState_ = kTip;
 }
 
 void CMainWnd::ContinueUninstall()
 {
     Report(L"continue_uninstall");
-    HideScreen();
     survey_.SetPeerWindow(GetHWND());
     survey_.Show();
+    HideScreen();
     screenState_ = kSurvey;
 }
 
