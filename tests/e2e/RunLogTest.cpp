@@ -124,7 +124,9 @@ TEST_F(RunLogTest, ARefusedStartLogsItsPathAndItsReason)
         {"noCallToken",
          [] { RegWriteString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue, L"vezorire"); },
          L"/S  /READYUNINSTALL",
-         [&](const std::wstring&) { return L"start refused: the silent copy has no valid call token, path=" + caller; }},
+         [&](const std::wstring&) {
+             return L"start refused: the silent copy has no valid call token, path=" + caller;
+         }},
         {"damagedConfiguration",
          [&] { wintest::CopyOrFail(BinFile(L"uninstall_damaged_config.exe"), copy_); }, L"/READYUNINSTALL",
          [](const std::wstring& copy) {

@@ -213,7 +213,8 @@ void CProgressWnd::OnUninstallEnd()
         return;
     }
     const std::wstring dir = InstallDir();
-    ShowCompletionPage(screens::NotesFor(UninstallTask().Uninstaller().Summary(), !dir.empty() && DirectoryExists(dir)));
+    const bool dirLeft = !dir.empty() && DirectoryExists(dir);
+    ShowCompletionPage(screens::NotesFor(UninstallTask().Uninstaller().Summary(), dirLeft));
     Redraw(nullptr, 1);
     Log(L"uninstall end callback");
     finished_ = 1;
