@@ -1,13 +1,9 @@
 #include "base/WebAddress.h"
 
-#include "base/ScopedHandle.h"
+#include "base/DesktopShell.h"
 
 #include <windows.h>
-#include <exdisp.h>
 #include <shellapi.h>
-#include <shldisp.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 #include <cwctype>
 
@@ -16,10 +12,6 @@ namespace {
 constexpr size_t kMaxPortDigits = 5;
 constexpr unsigned long kMaxPort = 65535;
 constexpr size_t kMaxAddressChars = 2048;
-
-// The desktop shell's objects, by their registered identifiers.
-constexpr CLSID kShellWindowsClassId = {0x9BA05972, 0xF6A8, 0x11CF, {0xA4, 0x42, 0x00, 0xA0, 0xC9, 0x0A, 0x8F, 0x39}};
-constexpr GUID kTopLevelBrowserServiceId = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
 
 struct CodeRange {
     char32_t first;
@@ -131,62 +123,6 @@ bool IsAuthority(const std::wstring& authority)
     return bracketEnd != std::wstring::npos ? IsBracketedAddress(host) : IsHost(host);
 }
 
-// The shell's dispatch object of the desktop window: what it starts runs as the desktop's user, not
-// elevated. Null where there is no desktop shell to ask.
-ComPtr<IShellDispatch2> DesktopShellDispatch()
-{
-    ComPtr<IShellWindows> windows;
-    if (FAILED(CoCreateInstance(kShellWindowsClassId, nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
-                                windows.PutVoid()))) {
-        return {};
-    }
-    VARIANT location = {};
-    location.vt = VT_I4;
-    location.lVal = CSIDL_DESKTOP;
-    VARIANT empty = {};
-    long window = 0;
-    ComPtr<IDispatch> found;
-    if (windows->FindWindowSW(&location, &empty, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, found.Put()) != S_OK ||
-        !found) {
-        return {};
-    }
-    ComPtr<IServiceProvider> services;
-    ComPtr<IShellBrowser> browser;
-    ComPtr<IShellView> view;
-    ComPtr<IDispatch> background;
-    ComPtr<IShellFolderViewDual> folderView;
-    ComPtr<IDispatch> application;
-    ComPtr<IShellDispatch2> shell;
-    if (FAILED(found->QueryInterface(__uuidof(IServiceProvider), services.PutVoid())) ||
-        FAILED(services->QueryService(kTopLevelBrowserServiceId, __uuidof(IShellBrowser), browser.PutVoid())) ||
-        FAILED(browser->QueryActiveShellView(view.Put())) ||
-        FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch), background.PutVoid())) ||
-        FAILED(background->QueryInterface(__uuidof(IShellFolderViewDual), folderView.PutVoid())) ||
-        FAILED(folderView->get_Application(application.Put())) ||
-        FAILED(application->QueryInterface(__uuidof(IShellDispatch2), shell.PutVoid()))) {
-        return {};
-    }
-    return shell;
-}
-
-bool OpenThroughDesktop(const std::wstring& address)
-{
-    const ComPtr<IShellDispatch2> shell = DesktopShellDispatch();
-    if (!shell) {
-        return false;
-    }
-    UniqueBstr file(SysAllocString(address.c_str()));
-    UniqueBstr operation(SysAllocString(L"open"));
-    VARIANT none = {};
-    VARIANT show = {};
-    show.vt = VT_INT;
-    show.intVal = SW_SHOWNORMAL;
-    VARIANT verb = {};
-    verb.vt = VT_BSTR;
-    verb.bstrVal = operation.Get();
-    return file && operation && SUCCEEDED(shell->ShellExecute(file.Get(), none, none, verb, show));
-}
-
 }  // namespace
 
 bool IsWebAddress(const std::wstring& address)
@@ -212,7 +148,7 @@ bool OpenWebAddress(const std::wstring& address)
     if (!IsWebAddress(address)) {
         return false;
     }
-    if (OpenThroughDesktop(address)) {
+    if (ShellExecuteAsDesktopUser(address)) {
         return true;
     }
     const auto result = reinterpret_cast<INT_PTR>(

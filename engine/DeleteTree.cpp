@@ -3,6 +3,7 @@
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "engine/MoveToTemp.h"
+#include "engine/UninstallSummary.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -125,7 +126,9 @@ void PurgeEntry(const HeldDirectory& dir, const std::wstring& name)
     }
     std::wstring moved;
     const std::wstring scheduled = MoveToTemp(path, moved) ? moved : path;
-    ScheduleDeleteAtRestart(scheduled);
+    if (!ScheduleDeleteAtRestart(scheduled)) {
+        summary::CountFailure();
+    }
     Log(L"delete file:%s by pending:%s", path.c_str(), scheduled.c_str());
 }
 

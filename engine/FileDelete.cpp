@@ -4,6 +4,7 @@
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "engine/TreeRemoval.h"
+#include "engine/UninstallSummary.h"
 
 #include <algorithm>
 
@@ -65,6 +66,7 @@ bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList
                        .RemoveEntry(folder, name, FILE_ATTRIBUTE_DIRECTORY, nullptr, false);
         } else if (fate == EntryFate::Done) {
             Log(L"DeleteFile:%s suceesss", path.c_str());
+            summary::CountFileRemoved();
         } else if (fate == EntryFate::Elsewhere) {
             Log(L"%s leads elsewhere, kept", path.c_str());
         }
@@ -93,11 +95,17 @@ bool DeleteOrPending(const std::wstring& path)
         return false;
     }
     Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
-    ScheduleDeleteAtRestart(path);
+    if (!ScheduleDeleteAtRestart(path)) {
+        summary::CountFailure();
+    }
     return false;
 }
 
 bool ScheduleDeleteAtRestart(const std::wstring& path)
 {
-    return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+    if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        return false;
+    }
+    summary::CountLeftForRestart(path);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProtectedFolders.h"
+#include "engine/UninstallSummary.h"
 #include "trust/SignatureCheck.h"
 
 #include <windows.h>
@@ -78,6 +79,7 @@ void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, Left
         if (entry.kept) {
             // Decided while counting; the line stands for this pass too, as it always has.
             Log(L"File NOT exists in xml: %s", entry.name.c_str());
+            summary::CountKeptAsUsers();
             continue;
         }
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -5,6 +5,7 @@
 #include "base/log/SmartLogger.h"
 #include "engine/BatchWriter.h"
 #include "engine/MoveToTemp.h"
+#include "engine/UninstallSummary.h"
 
 #include <windows.h>
 
@@ -25,7 +26,11 @@ void ScheduleOrBatch(BatchWriter& batch, const std::wstring& path, const char* b
         Log(L"write %s to pending success", path.c_str());
         return;
     }
-    batch.WriteLine(batchLine, path);
+    if (batch.WriteLine(batchLine, path)) {
+        summary::CountLeftForRestart(path);
+    } else {
+        summary::CountFailure();
+    }
     Log(L"write to runonce bat: %s", path.c_str());
 }
 

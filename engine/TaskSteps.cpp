@@ -9,6 +9,7 @@
 #include "engine/DeleteTree.h"
 #include "engine/FileDelete.h"
 #include "engine/TreeRemoval.h"
+#include "engine/UninstallSummary.h"
 #include "engine/UninstallerFiles.h"
 
 #include <windows.h>
@@ -164,6 +165,7 @@ void RemoveListedName(const std::wstring& installDir, const HeldDirectory& folde
     }
     if (fate == EntryFate::Done) {
         Log(L"DeleteFile:%s suceesss", path.c_str());
+        summary::CountFileRemoved();
     } else if (fate == EntryFate::Elsewhere) {
         Log(L"skip registry file %s: it leads to another file", name.c_str());
     } else if (fate != EntryFate::Absent) {

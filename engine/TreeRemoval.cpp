@@ -1,6 +1,7 @@
 #include "engine/TreeRemoval.h"
 
 #include "base/log/SmartLogger.h"
+#include "engine/UninstallSummary.h"
 
 #include <algorithm>
 #include <utility>
@@ -81,6 +82,7 @@ EntryFate TreeRemoval::RemoveFile(const HeldDirectory& dir, const std::wstring& 
         if (survivors_ == Survivors::Tracked) {
             Log(L"DeleteFile:%s suceesss", path.c_str());
         }
+        summary::CountFileRemoved();
         return fate;
     case EntryFate::Absent:
         return fate;
@@ -153,6 +155,8 @@ void TreeRemoval::Survived(const std::wstring& path, DWORD error, bool file)
         if (file) {
             Log(L"delete %s failed, error=%d", path.c_str(), static_cast<int>(error));
         }
-        ScheduleDeleteAtRestart(path);
+        if (!ScheduleDeleteAtRestart(path) && file) {
+            summary::CountFailure();
+        }
     }
 }

@@ -185,9 +185,16 @@ void CUninstaller::NotifyRealEnd()
 
 CSetupConfig& CUninstaller::Config() { return UninstallTask().SetupConfig(); }
 
+void CUninstaller::CloseSummary()
+{
+    summary_ = summary::Current();
+    Log(L"%s", summary::SummaryLine(summary_).c_str());
+}
+
 void CUninstaller::RunSteps()
 {
     lastProgress_ = 0;
+    summary::Reset();
     mf_bind_t<CUninstaller> start(this, &CUninstaller::NotifyStart);
     RunOnUIThread(&start);
     BeginPass();
@@ -196,6 +203,7 @@ void CUninstaller::RunSteps()
         KillPointAfterStep(kSteps[index].name);
         RecordStepsDone(static_cast<int>(index + 1));
     }
+    CloseSummary();
     mf_bind_t<CUninstaller> end(this, &CUninstaller::NotifyEnd);
     RunOnUIThread(&end);
     Log(L"re unistinfo ret=%lu", ReportUninstallInfo(L"set", mainVersion_, pid_));

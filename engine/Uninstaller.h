@@ -10,6 +10,7 @@
 #include "engine/PluginTask.h"
 #include "engine/ResumeRecord.h"
 #include "engine/UninstallCallback.h"
+#include "engine/UninstallSummary.h"
 #include "engine/XThread.h"
 
 #include <string>
@@ -60,6 +61,9 @@ public:
     // window was last handed that same value.
     void ReportProgress(int percent);
 
+    // What the pass did with the files; complete when the progress window is told the steps ended.
+    const UninstallSummary& Summary() const { return summary_; }
+
     const std::wstring& MainProgramVersion() const { return mainVersion_; }
     const std::wstring& Pid() const { return pid_; }
 
@@ -107,6 +111,8 @@ private:
     void NotifyProgress(int percent);
     void NotifyEnd();
     void NotifyRealEnd();
+    // Takes the pass's counts and logs them in one line.
+    void CloseSummary();
 
     int filesDone_ = 0;
     std::wstring installDir_;
@@ -128,4 +134,5 @@ private:
     bool resumed_ = false;
     ResumeRecord record_;
     UniqueHandle passEnded_;
+    UninstallSummary summary_;
 };

@@ -9,6 +9,7 @@
 #include "engine/KillPoint.h"
 #include "engine/Leftovers.h"
 #include "engine/RunOnceGuard.h"
+#include "engine/UninstallSummary.h"
 
 #include <windows.h>
 
@@ -86,6 +87,7 @@ void DeleteFileOf(const HeldDirectory& folder, const std::wstring& name, Leftove
     const std::wstring path = folder.PathOf(name);
     if (fate == EntryFate::Done) {
         Log(L"Delete File: %s", path.c_str());
+        summary::CountFileRemoved();
     } else if (fate == EntryFate::Elsewhere) {
         Log(L"%s leads elsewhere, kept", path.c_str());
     } else if (fate != EntryFate::Absent) {

@@ -99,13 +99,16 @@ std::wstring GetParentProcessPath()
     return path;
 }
 
-BOOL CheckLegalCall()
+BOOL CheckLegalCall(std::wstring* refusal)
 {
+    std::wstring ignored;
+    std::wstring& reason = refusal != nullptr ? *refusal : ignored;
     const CCommandParser& parser = *CCommandParser::Instance();
     if (!parser.IsSilent()) {
         return TRUE;
     }
     if (!EqualsNoCase(ProductChannel(), kProductChannel)) {
+        reason = L"a silent uninstall is not allowed for this product channel";
         return FALSE;
     }
     if (!parser.HasSwitch(switches::kReadyUninstall)) {
@@ -114,11 +117,13 @@ BOOL CheckLegalCall()
             return TRUE;
         }
         Log(L"parent process = %s", parent.c_str());
+        reason = L"the caller of a silent uninstall does not carry the maker's signature";
         return FALSE;
     }
     std::wstring token;
-    if (!parser.GetValue(switches::kCallToken, token) || token.empty()) {
+    if (!parser.GetValue(switches::kCallToken, token) || token.empty() || !IsValidCallToken(token)) {
+        reason = L"the silent copy has no valid call token";
         return FALSE;
     }
-    return IsValidCallToken(token) ? TRUE : FALSE;
+    return TRUE;
 }

@@ -6,8 +6,9 @@
 #include <string>
 
 // Nonzero when the call is authorised: every non-silent call, and silent ones from the product's
-// own channel started by a signed program (first launch) or with a valid call token (the copy).
-BOOL CheckLegalCall();
+// own channel started by a signed program (first launch) or with a valid call token (the copy). A refused
+// call gives the reason in refusal when one is asked for.
+BOOL CheckLegalCall(std::wstring* refusal = nullptr);
 
 // The parent process's id from the native process-information query; false when it cannot be asked.
 bool QueryParentProcessId(DWORD& parentId);

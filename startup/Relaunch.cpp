@@ -16,6 +16,7 @@
 #include "startup/CallerCheck.h"
 #include "startup/CommandParser.h"
 #include "startup/InstanceMutex.h"
+#include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
 #include "sysinfo/ProcessImagePath.h"
@@ -217,6 +218,7 @@ int PrepareAndRelaunch(const wchar_t* tail)
 {
     const std::optional<std::wstring> installDir = ResolveInstallDir();
     if (!installDir) {
+        LogRefusedStart(GetModuleDirectory(), L"no installation of the product found");
         return 0;
     }
     // The report's round trip runs alongside the copying, the copy's signature check and the copy's start.
@@ -224,7 +226,10 @@ int PrepareAndRelaunch(const wchar_t* tail)
     UniqueHandle marker;
     const std::optional<std::wstring> copy = PrepareWorkDirectory(*installDir, marker);
     const bool started = copy && StartCheckedCopy(*copy, tail);
-    if (copy && !started) {
+    if (!copy) {
+        LogRefusedStart(*installDir, L"the work directory could not be made from the installation");
+    } else if (!started) {
+        LogRefusedStart(*copy, L"the copy was refused or could not be started");
         marker.Reset();
         DeleteTreeForce(PathDirectory(*copy));
     }

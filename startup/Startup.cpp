@@ -20,6 +20,7 @@
 #include "startup/InstanceMutex.h"
 #include "startup/ReRegistration.h"
 #include "startup/Relaunch.h"
+#include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/MessageBox.h"
@@ -45,7 +46,7 @@ constexpr DWORD kFailureSleepMs = 3000;
 constexpr DWORD kReportDrainMs = 5000;
 constexpr wchar_t kInstallerDownloadPath[] = L"/kelvo/zuduvavoduzadi_home.exe";
 
-constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行,点击“确定”退出";
+constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行，点击“确定”退出";
 constexpr wchar_t kCorruptedText[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
 
 const wchar_t* PreInitCheckText(int code)
@@ -72,10 +73,10 @@ void SetUpStatisticsIdentity()
     }
 }
 
-// Offers the download of the product installer when the uninstaller cannot work.
+// Offers the download of the product installer when the uninstaller cannot work: "重新下载" or "关闭".
 void RunCorruptionPrompt()
 {
-    if (CMessageBox::Show(kCorruptedText, msgbox::kYesNo) != IDYES) {
+    if (CMessageBox::Show(kCorruptedText, msgbox::kDownloadClose) != IDYES) {
         return;
     }
     const std::wstring address = std::wstring(L"http://") + UNINST_DOWNLOAD_HOST + kInstallerDownloadPath;
@@ -100,19 +101,35 @@ std::optional<std::wstring> UsableInstallDir(bool reRegistration)
     const std::optional<ResumeRecord> record = reRegistration ? std::nullopt : ReadResumeRecord();
     const std::optional<std::wstring> value = record ? std::optional<std::wstring>(record->installDir)
                                                      : ReadInstallDirValue();
-    const std::wstring refusal = value ? InstallDirRefusal(*value) : std::wstring();
+    if (!value) {
+        LogRefusedStart(L"", L"no installation directory is registered");
+        return std::nullopt;
+    }
+    const std::wstring refusal = InstallDirRefusal(*value);
     if (!refusal.empty()) {
-        Log(L"install dir %s refused: %s", value->c_str(), refusal.c_str());
+        LogRefusedStart(*value, L"the installation directory is not the product's: " + refusal);
+        return std::nullopt;
+    }
+    if (!DirectoryExists(*value)) {
+        LogRefusedStart(*value, L"the registered installation directory does not exist");
         return std::nullopt;
     }
     if (!record) {
         return ReadExistingInstallDir();
     }
-    if (!DirectoryExists(record->installDir)) {
-        return std::nullopt;
-    }
     UninstallTask().Uninstaller().ResumeFrom(*record);
     return record->installDir;
+}
+
+// What a failed pre-initialisation check concerns: the program's own file or the archive library.
+void LogPreInitRefusal(int code)
+{
+    if (code == 3) {
+        LogRefusedStart(PathJoin(GetModuleDirectory(), product::kWorkArchiveLibrary),
+                        L"the archive library is damaged or not signed by the maker");
+        return;
+    }
+    LogRefusedStart(GetModulePath(), L"the uninstaller's own file is not signed by the maker");
 }
 
 // At the very end of a process that runs from a work directory, however it ends: the work directory is
@@ -190,12 +207,14 @@ void RunCopy(HINSTANCE instance)
     const int code = UninstallTask().PreInitCheck();
     if (code != 0) {
         Log(L"pre init check failed, ret = %d", code);
+        LogPreInitRefusal(code);
         CMessageBox::Show(PreInitCheckText(code), msgbox::kOk);
         ReportInitFailure(FormatString(L"&%s=PreInitCheck:%d", kInitFailKey, code));
         return;
     }
     if (!UninstallTask().InitConfig(instance, kConfigResourceId, kConfigResourceType, kProjectFileName)) {
         Log(L"init config failed, exit");
+        LogRefusedStart(GetModulePath(), L"the configuration the uninstaller carries cannot be read");
         RunCorruptionPrompt();
         ReportInitFailure(FormatString(L"&%s=InitConfigFaile", kInitFailKey));
         return;
@@ -227,11 +246,14 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     WindowModule().Init(instance);
 
     Logger().SetPath(PathJoin(GetTempDirectory(MAX_PATH), product::kLogFileName));
+    DescribeRunInLog();
     CCommandParser& parser = *CCommandParser::Instance();
     parser.Parse(tail);
 
-    if (!CheckLegalCall()) {
+    std::wstring refusal;
+    if (!CheckLegalCall(&refusal)) {
         Log(L"illegal call");
+        LogRefusedStart(GetParentProcessPath(), refusal);
         RemoveOwnWorkDirectory(false);
         return 0;
     }
@@ -244,6 +266,7 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     bool isCopy = false;
     if (!InstanceMutex().CheckSingleInstance()) {
         Log(L"CheckSingleInstance failed, exit");
+        LogRefusedStart(GetModulePath(), L"another installer or uninstaller of the product is running");
         CMessageBox::Show(kAlreadyRunningText, msgbox::kOk);
     } else if (!parser.HasSwitch(switches::kReadyUninstall) && !RunsFromWorkDir()) {
         SetUpStatisticsIdentity();

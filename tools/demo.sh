@@ -2,13 +2,27 @@
 # The demo: installs the demo product into a throwaway Wine prefix, uninstalls it the way Windows does
 # from the list of installed programs, and reports what happened: what was installed, what the
 # uninstall removed and left, what it scheduled for the restart, the simulated restart, the requests the
-# services received, the product's journal and the log. Screenshots of every screen go to a folder.
+# services received, the product's journal and the log. Screenshots of every screen, and one contact sheet
+# of them all, go to a folder printed at the end. The demo and its test services run in a private network
+# namespace of their own, so that a port taken on the machine (by other tests, say) does not matter.
 #   tools/demo.sh BUILD_DIR                 (make demo): the screens, clicked through by the script
 #   SILENT=1 tools/demo.sh BUILD_DIR        (make demo SILENT=1): the silent uninstall ("/S"), started by
 #                                           a maker-signed program of the product's own channel
 #   DEMO_VISIBLE=1 with DISPLAY set         the windows on that display, for a person to click through
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+# Into a network namespace of the demo's own, with loopback and a route (without one the program counts itself
+# offline and sends no report). A display reached over the network (host:display) stays outside such a
+# namespace: the demo then runs in the machine's network and needs port 18080 free.
+if [ -z "${UNINST_DEMO_PRIVATE_NET:-}" ]; then
+  if [ "${DEMO_VISIBLE:-0}" = 1 ] && [[ "${DISPLAY:-}" == ?*:* ]] && [[ "${DISPLAY:-}" != unix:* ]]; then
+    echo "The display $DISPLAY is reached over the network: the demo uses the machine's network (port 18080)"
+  else
+    exec unshare -n "$here/tests/harness/private-net" env UNINST_DEMO_PRIVATE_NET=1 "$0" "$@"
+  fi
+fi
+
 bin=$(realpath "${1:-$here/build}")/bin
 silent=${SILENT:-0}
 work=$(mktemp -d /tmp/uninst-demo.XXXXXX)
@@ -85,15 +99,20 @@ window_at() {
   done
   return 1
 }
-# Waits for the screen of W x H, photographs it as NAME and sets left/top to its corner.
-screen() {
+# Photographs the screen of W x H whose corner is at left/top as NAME.
+shoot() {
+  import -window root -crop "${1}x${2}+${left}+${top}" +repage "$shots/$3.png"
+  echo "  $3: $shots/$3.png"
+}
+# Waits for the screen of W x H (NAME in messages) and sets left/top to its corner.
+find_screen() {
   local at
   at=$(window_at "$1" "$2") || { echo "  the $3 screen did not appear"; return 1; }
   read -r left top <<<"$at"
   sleep 0.6
-  import -window root -crop "${1}x${2}+${left}+${top}" +repage "$shots/$3.png"
-  echo "  $3: $shots/$3.png"
 }
+# The same, then photographs it as NAME.
+screen() { find_screen "$@" && shoot "$@"; }
 click() { xdotool mousemove $((left + $1)) $((top + $2)) sleep 0.2 click 1 sleep 0.6; }
 wait_for_log() {
   for _ in $(seq 1200); do
@@ -121,7 +140,10 @@ tour_tips() {
   screen 542 360 02-tip-ads && click 272 231 || true
   wait_for_copy
   start_uninstaller
-  screen 542 384 03-retention-vip && click 388 232 && click 468 351 || true
+  # The membership offer picked, then photographed, then solved.
+  if find_screen 542 384 retention && click 388 232; then
+    shoot 542 384 03-retention-vip && click 468 351
+  fi
   if screen 538 468 04-tip-vip-contact-form; then
     click 272 424
     screen 538 468 05-tip-vip-contact-hint
@@ -234,5 +256,11 @@ section "Log ($log)"
 iconv -f GBK -t UTF-8 "$log" | tr -d '\r'
 
 echo
-if [ -n "$(ls -A "$shots")" ]; then echo "Screenshots of the screens: $shots"; fi
+if [ -n "$(ls -A "$shots")" ]; then
+  # Each screenshot under its name, four to a row.
+  montage -label '%t' -font DejaVu-Sans -pointsize 14 "$shots"/[0-9]*.png -tile 4x -geometry '+10+10' \
+    -background '#F0F0F0' "$shots/contact-sheet.png" 2>/dev/null || true
+  echo "Screenshots of the screens: $shots"
+  [ -f "$shots/contact-sheet.png" ] && echo "All of them on one contact sheet: $shots/contact-sheet.png"
+fi
 echo "The prefix stays for inspection: $WINEPREFIX"

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 cmake make ninja-build
   wine wine32:i386 wine64 xvfb xauth xdotool imagemagick x11-utils
   osslsigncode openssl p7zip-full dpkg-dev
-  googletest fonts-wqy-microhei python3-fonttools python3
+  googletest fonts-wqy-microhei fonts-dejavu-core python3-fonttools python3
   librsvg2-bin optipng pngquant zopfli
   icoutils
 )

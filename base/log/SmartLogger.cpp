@@ -65,6 +65,12 @@ void CSmartLogger::SetPath(const std::wstring& path)
     }
 }
 
+void CSmartLogger::SetHeaderDetail(const std::wstring& detail)
+{
+    _BaseModule::CAutoLocker guard(lock_);
+    headerDetail_ = detail.substr(0, kMaxMessage);
+}
+
 void CSmartLogger::CloseFile()
 {
     _BaseModule::CAutoLocker guard(lock_);
@@ -155,6 +161,9 @@ bool CSmartLogger::WriteQueue()
         std::string bytes;
         if (firstWrite_) {
             bytes = EncodeLine(L"\r\n================== Start Log:" + TimeStamp() + L" ==================\n");
+            if (!headerDetail_.empty()) {
+                bytes += EncodeLine(TimeStamp() + headerDetail_ + L"\n");
+            }
             firstWrite_ = false;
         }
         for (const std::wstring& line : queue_) {

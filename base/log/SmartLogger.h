@@ -28,6 +28,10 @@ public:
     // is larger than the limit.
     void SetPath(const std::wstring& path);
 
+    // A line written, time-stamped, right after every start-of-log header (what the run is); cut to the
+    // longest message.
+    void SetHeaderDetail(const std::wstring& detail);
+
     // Closes the file; the next line opens it again. For a caller about to delete or replace the file.
     void CloseFile();
 
@@ -50,6 +54,7 @@ private:
     std::vector<std::wstring> queue_;
     std::wstring path_;
     bool firstWrite_ = true;
+    std::wstring headerDetail_;
     UniqueHandle file_;
 };
 

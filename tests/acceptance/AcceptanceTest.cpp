@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,7 +39,7 @@ using screentest::WaitUntil;
 
 constexpr wchar_t kAuthorisedPid[] = L"vezorire";
 constexpr wchar_t kCorrupted[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
-constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行,点击“确定”退出";
+constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行，点击“确定”退出";
 constexpr DWORD kRunTimeoutMs = 120000;
 constexpr char kOptionsPath[] = "/live/intf/getUninstallOptions";
 // The version the demo product's main program carries.
@@ -579,6 +580,21 @@ TEST_F(Acceptance, ASilentUninstallKeepsTheUsersFilesAndLinkTargetsAndLeavesALoc
     // The held file waits where it stands for the restart; the link goes at once or is scheduled where
     // it stands; neither takes its folder elsewhere.
     EXPECT_TRUE(wintest::IsScheduledForDeletion(locked));
+    // Silent, the run shows nothing and its log says what stayed: the user's two entries and the folder of the
+    // program the product only knows of kept, the held file (and what it keeps) left for the restart.
+    int removed = -1, kept = -1, forRestart = -1, failures = -1;
+    const std::wstring log = wintest::ReadLogText();
+    const size_t summary = log.rfind(L"uninstall summary: ");
+    ASSERT_NE(summary, std::wstring::npos);
+    ASSERT_EQ(swscanf(log.c_str() + summary,
+                      L"uninstall summary: files removed %d, kept as the user's %d, left for the restart %d, "
+                      L"failures %d",
+                      &removed, &kept, &forRestart, &failures),
+              4);
+    EXPECT_GT(removed, 100);
+    EXPECT_EQ(kept, 3);
+    EXPECT_GE(forRestart, 1);
+    EXPECT_EQ(failures, 0);
     EXPECT_TRUE(!PathExists(link) || wintest::IsScheduledForDeletion(link));
     EXPECT_EQ(wintest::ReadFileBytes(linkedFile), "linked file of the user");
     holder.Reset();

@@ -133,7 +133,9 @@ TEST_F(CopyRunTest, InstallationDirectoriesNoProductOwnsAreRefusedWithTheirReaso
         ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
         const std::wstring log = wintest::ReadLogText();
-        EXPECT_NE(log.find(L"install dir " + installDir + L" refused: " + reason), std::wstring::npos)
+        EXPECT_NE(log.find(L"start refused: the installation directory is not the product's: " + reason +
+                           L", path=" + installDir),
+                  std::wstring::npos)
             << testing::PrintToString(installDir) << testing::PrintToString(log);
         EXPECT_EQ(log.find(L"start uninstall"), std::wstring::npos);
         EXPECT_TRUE(FileExists(PathJoin(dir, L"Uninstall.exe")));

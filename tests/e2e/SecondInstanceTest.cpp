@@ -18,7 +18,7 @@ namespace {
 using wintest::BinFile;
 using Params = wintest::SetupWindowStub::Params;
 
-constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行,点击“确定”退出";
+constexpr wchar_t kAlreadyRunning[] = L"安装或卸载程序已经在运行，点击“确定”退出";
 
 // Directories in the temporary directory that could be work directories of a first launch.
 std::vector<std::wstring> TempWorkDirs()

@@ -1,13 +1,14 @@
 // The real Uninstall.exe at the display scale and screen size of the test display (the prefix's DPI and
 // the display's size come from the test's environment): every screen is as large as its layout scaled,
 // clicks at the scaled control positions land on the controls through a whole uninstall, the contact
-// form stays inside the work area, drags its tip along and takes details. Screenshots of every screen
-// are kept in build/screen-shots as <screen>-<dpi>.png (or <screen>-<width>x<height>.png on a small
-// display).
+// form stays inside the work area, drags its tip along and takes details. Screenshots of every screen (the
+// completion page with both of its notes) are kept in build/screen-shots as <screen>-<dpi>.png (or
+// <screen>-<width>x<height>.png on a small display).
 #include "engine/EngineTestSupport.h"
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
+#include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
 #include "net/TestService.h"
@@ -158,6 +159,11 @@ protected:
 
 TEST_F(DpiScreensTest, AWholeUninstallIsClickedThroughAtTheDisplayScale)
 {
+    // A product file held open without delete sharing waits for the next start of Windows: the completion
+    // page then shows both of its notes, that one and the one on the user's files kept.
+    UniqueHandle held(CreateFileW(InDir(L"wallpaper\\demo.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     HWND main = StartInteractive();
     ASSERT_NE(main, nullptr);
     ExpectClientSize(main, kRetention);

@@ -1,8 +1,10 @@
 // The real Uninstall.exe on the installed demo product, used without a mouse: a whole uninstall driven by
-// keystrokes alone (with screenshots of the focus marks), a whole uninstall through a screen reader's
-// interface (every screen's controls read with their names, roles and states, buttons pressed through
-// their default actions), the program's icon in the executable, and the retention window drawn finished
-// when the product identity names a picture the program does not carry.
+// keystrokes alone, every window taking the keyboard as it opens and Enter pressing each screen's button
+// without a Tab first (with screenshots of the focus marks), the contact form reached and filled from the
+// keyboard, a whole uninstall through a screen reader's interface (every screen's controls read in the
+// order of the Tab key with their names, roles and states, the progress bar's values as it fills, buttons
+// pressed through their default actions), the program's icon in the executable, and the retention window
+// drawn finished when the product identity names a picture the program does not carry.
 #include "autorun/AutorunTestSupport.h"
 #include "engine/EngineTestSupport.h"
 
@@ -13,22 +15,31 @@
 #include "config/ProductConstants.h"
 #include "net/TestService.h"
 #include "screens/ScreenDriver.h"
+#include "screens/ScreenReader.h"
 #include "support/WineTestSupport.h"
 #include "ui/UiTestSupport.h"
+#include "ui/framework/EditEx.h"
 
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
+using screentest::DoDefaultAction;
+using screentest::Element;
+using screentest::KeyboardFocusOf;
+using screentest::Named;
 using screentest::PressKey;
+using screentest::ReadTree;
 using screentest::Shot;
+using screentest::WaitForKeyboardFocus;
 using screentest::WaitUntil;
 
 constexpr wchar_t kInstallDir[] = L"C:\\Program Files\\Kelvo Papyr";
@@ -36,93 +47,27 @@ constexpr char kReasonPath[] = "/live/uninstall/addUninstallReason";
 constexpr int kRetentionHeight = 384;
 constexpr int kSurveyWidth = 542, kSurveyHeight = 384;
 constexpr int kProgressWidth = 542, kProgressHeight = 302;
+constexpr int kVipTipWidth = 538, kVipTipHeight = 468;
+constexpr int kFormWidth = 536, kFormHeight = 468;
+constexpr int kSuccessWidth = 542, kSuccessHeight = 300;
+constexpr char kContactPath[] = "/live/uninstall/addFeedback";
 constexpr DWORD kUninstallTimeoutMs = 180000;
 
-// One control as a screen reader reads it.
-struct Element {
-    LONG id;
-    std::wstring name;
-    LONG role;
-    LONG state;
-    std::wstring value;
-};
-
-std::wstring TakeBstr(BSTR text)
+// The input box of a window that lies highest.
+HWND TopmostEdit(HWND window)
 {
-    std::wstring result = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();
-    SysFreeString(text);
-    return result;
-}
-
-VARIANT ChildId(LONG id)
-{
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
-}
-
-ComPtr<IAccessible> ClientObject(HWND window)
-{
-    ComPtr<IAccessible> object;
-    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                               reinterpret_cast<void**>(object.Put()));
-    return object;
-}
-
-// The window's name and its controls as the accessibility interface of its client area answers them.
-std::vector<Element> ReadTree(HWND window, std::wstring* windowName = nullptr)
-{
-    std::vector<Element> elements;
-    ComPtr<IAccessible> object = ClientObject(window);
-    if (!object) {
-        ADD_FAILURE() << "no accessible object for the window";
-        return elements;
+    HWND topmost = nullptr;
+    LONG top = LONG_MAX;
+    for (HWND edit = FindWindowExW(window, nullptr, CEditEx::kClassName, nullptr); edit != nullptr;
+         edit = FindWindowExW(window, edit, CEditEx::kClassName, nullptr)) {
+        RECT rect = {};
+        GetWindowRect(edit, &rect);
+        if (rect.top < top) {
+            top = rect.top;
+            topmost = edit;
+        }
     }
-    BSTR name = nullptr;
-    object->get_accName(ChildId(CHILDID_SELF), &name);
-    if (windowName != nullptr) {
-        *windowName = TakeBstr(name);
-    } else {
-        SysFreeString(name);
-    }
-    LONG count = 0;
-    EXPECT_EQ(object->get_accChildCount(&count), S_OK);
-    for (LONG id = 1; id <= count; ++id) {
-        Element element = {id, L"", 0, 0, L""};
-        BSTR text = nullptr;
-        object->get_accName(ChildId(id), &text);
-        element.name = TakeBstr(text);
-        VARIANT role;
-        VariantInit(&role);
-        object->get_accRole(ChildId(id), &role);
-        element.role = role.vt == VT_I4 ? role.lVal : 0;
-        VARIANT state;
-        VariantInit(&state);
-        object->get_accState(ChildId(id), &state);
-        element.state = state.vt == VT_I4 ? state.lVal : 0;
-        BSTR value = nullptr;
-        object->get_accValue(ChildId(id), &value);
-        element.value = TakeBstr(value);
-        elements.push_back(element);
-    }
-    return elements;
-}
-
-const Element* Named(const std::vector<Element>& elements, const std::wstring& name)
-{
-    const auto found = std::find_if(elements.begin(), elements.end(), [&](const Element& e) { return e.name == name; });
-    return found != elements.end() ? &*found : nullptr;
-}
-
-// Presses the named control through its default action; false when there is none.
-bool DoDefaultAction(HWND window, const std::wstring& name)
-{
-    const std::vector<Element> elements = ReadTree(window);
-    const Element* element = Named(elements, name);
-    ComPtr<IAccessible> object = ClientObject(window);
-    return element != nullptr && object && object->accDoDefaultAction(ChildId(element->id)) == S_OK;
+    return topmost;
 }
 
 std::wstring WindowTitle(HWND window)
@@ -194,43 +139,44 @@ protected:
     DWORD process_ = 0;
 };
 
-TEST_F(KeyboardAccessTest, AWholeUninstallRunsOnKeystrokesAlone)
+TEST_F(KeyboardAccessTest, AWholeUninstallRunsOnKeystrokesAloneEveryWindowTakingTheKeyboardAndEnterWorkingAtOnce)
 {
     HWND main = StartInteractive();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(GetForegroundWindow(), main);
-    // The first Tab shows the mark on the first problem option; Right moves to the second, Space picks it.
-    PressKey(VK_TAB);
-    EXPECT_TRUE(Shot(L"kbd-01-retention-first-option"));
-    PressKey(VK_RIGHT);
-    PressKey(VK_SPACE);
-    PressKey(VK_TAB);
-    EXPECT_TRUE(Shot(L"kbd-02-retention-continue"));
+    EXPECT_TRUE(WaitForKeyboardFocus(main, main));
+    // From here to the progress window some window of the program is on screen at every moment.
+    screentest::NothingShownWatch nothingShown(process_);
+    // Enter, without a Tab first, continues the uninstall.
     PressKey(VK_RETURN);
 
     HWND survey = screentest::WaitForScreen(process_, kSurveyWidth, kSurveyHeight);
     ASSERT_NE(survey, nullptr);
-    // Reasons 1 and 2 ticked (Tab, Space, Right, Space), Tab on to the suggestion box and into it.
-    PressKey(VK_TAB);
+    EXPECT_TRUE(WaitForKeyboardFocus(survey, survey));
+    // The focus starts at the first reason: Space ticks it, Down moves to the reason under it (not to the
+    // next in the row), Space ticks that one. The mark is on it, the corners of the mark on "卸载".
     PressKey(VK_SPACE);
-    PressKey(VK_RIGHT);
+    PressKey(VK_DOWN);
     PressKey(VK_SPACE);
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(Shot(L"kbd-01-survey-arrows"));
+    // Tab over the rest of the second row into the suggestion box.
+    for (int i = 0; i < 3; ++i) {
         PressKey(VK_TAB);
     }
+    const HWND box = FindWindowExW(survey, nullptr, CEditEx::kClassName, nullptr);
+    EXPECT_TRUE(WaitForKeyboardFocus(survey, box));
     screentest::TypeText(L"键盘卸载");
-    EXPECT_TRUE(Shot(L"kbd-03-survey-typing"));
-    // Tab leaves the box for "取消", then "卸载"; Shift+Tab goes back and Tab forward again.
-    PressKey(VK_TAB);
-    PressKey(VK_TAB);
-    PressKey(VK_TAB, true);
-    PressKey(VK_TAB);
-    EXPECT_TRUE(Shot(L"kbd-04-survey-uninstall"));
+    EXPECT_TRUE(Shot(L"kbd-02-survey-typing"));
     screentest::HookHold hooksHeld;
+    // Enter in the box presses "卸载".
     PressKey(VK_RETURN);
 
     HWND progress = screentest::WaitForScreen(process_, kProgressWidth, kProgressHeight);
     ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(WaitForKeyboardFocus(progress, progress));
+    const int looks = nothingShown.Looks();
+    EXPECT_EQ(nothingShown.Stop(), 0) << "no window of the program was on screen for a while";
+    EXPECT_GT(looks, 100);
     // Esc does what the close does while the engine runs: nothing.
     PressKey(VK_ESCAPE);
     Sleep(300);
@@ -239,18 +185,50 @@ TEST_F(KeyboardAccessTest, AWholeUninstallRunsOnKeystrokesAlone)
     hooksHeld.Release();
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));
     Sleep(500);
-    PressKey(VK_TAB);
-    EXPECT_TRUE(Shot(L"kbd-05-completion-goodbye"));
-    PressKey(VK_SPACE);
+    // The completion page has the keyboard at "再见", marked: Enter presses it.
+    EXPECT_TRUE(Shot(L"kbd-03-completion-goodbye"));
+    PressKey(VK_RETURN);
     ASSERT_TRUE(screentest::WaitForExit(process_));
 
     const std::vector<testservice::Request> posts = testservice::WaitForRequests(kReasonPath, 1, 5000);
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(FormValue(posts[0], "reason"), "11|12");
+    EXPECT_EQ(FormValue(posts[0], "reason"), "11|14");
     EXPECT_EQ(FormValue(posts[0], "suggest"), "【凯洛】键盘卸载");
     EXPECT_FALSE(ProductInstalled());
-    // Space picked the second option, the VIP one.
-    EXPECT_FALSE(testservice::WaitForRequests("/dot", 1, 5000, "action=get_vip_click").empty());
+}
+
+TEST_F(KeyboardAccessTest, TheContactFormOpenedFromTheKeyboardTakesTheDigitsAndEnterSubmitsThem)
+{
+    HWND main = StartInteractive();
+    ASSERT_NE(main, nullptr);
+    // Right from the first offer to the membership offer, Space picks it, Tab twice reaches "解决问题".
+    PressKey(VK_RIGHT);
+    PressKey(VK_SPACE);
+    PressKey(VK_TAB);
+    PressKey(VK_TAB);
+    EXPECT_TRUE(Shot(L"kbd-04-retention-solve"));
+    PressKey(VK_RETURN);
+
+    HWND tip = screentest::WaitForScreen(process_, kVipTipWidth, kVipTipHeight);
+    HWND form = screentest::WaitForScreen(process_, kFormWidth, kFormHeight);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(form, nullptr);
+    // The keyboard is in the phone box, the form's first: typed digits land there.
+    EXPECT_TRUE(WaitForKeyboardFocus(form, TopmostEdit(form)));
+    screentest::TypeText(L"13912345678");
+    EXPECT_TRUE(Shot(L"kbd-05-contact-typed"));
+    PressKey(VK_RETURN);
+    const std::vector<testservice::Request> posts = testservice::WaitForRequests(kContactPath, 1);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(FormValue(posts[0], "phone"), "13912345678");
+
+    // The success page replaces the form and has the keyboard back: Enter presses "好的".
+    ASSERT_EQ(screentest::WaitForScreen(process_, kSuccessWidth, kSuccessHeight), tip);
+    EXPECT_TRUE(WaitForKeyboardFocus(tip, tip));
+    EXPECT_TRUE(Shot(L"kbd-06-contact-success"));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(screentest::WaitForExit(process_));
+    EXPECT_TRUE(ProductInstalled());
 }
 
 TEST_F(KeyboardAccessTest, EscClosesTheRetentionWindowAsItsCloseButtonDoes)
@@ -296,6 +274,8 @@ TEST_F(KeyboardAccessTest, AScreenReaderReadsEveryScreenAndUninstallsThroughDefa
         return e.role == ROLE_SYSTEM_STATICTEXT && e.name.find(L"遇到了什么问题") != std::wstring::npos;
     });
     EXPECT_NE(question, retention.end());
+    // In the order of the Tab key: the offers, then the buttons.
+    EXPECT_LT(Named(retention, L"想免费领会员 专属客服为您开通")->id, Named(retention, L"继续卸载")->id);
 
     ASSERT_TRUE(DoDefaultAction(main, L"继续卸载"));
     HWND survey = screentest::WaitForScreen(process_, kSurveyWidth, kSurveyHeight);
@@ -329,13 +309,24 @@ TEST_F(KeyboardAccessTest, AScreenReaderReadsEveryScreenAndUninstallsThroughDefa
     HWND progress = screentest::WaitForScreen(process_, kProgressWidth, kProgressHeight);
     ASSERT_NE(progress, nullptr);
     const std::vector<Element> running = ReadTree(progress);
-    const auto bar = std::find_if(running.begin(), running.end(),
-                                  [](const Element& e) { return e.role == ROLE_SYSTEM_PROGRESSBAR; });
-    ASSERT_NE(bar, running.end());
-    EXPECT_NE(bar->value.find(L"%"), std::wstring::npos);
+    const Element* bar = Named(running, L"卸载进度");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role, ROLE_SYSTEM_PROGRESSBAR);
     const Element* goodbye = Named(running, L"再见");
     ASSERT_NE(goodbye, nullptr);
     EXPECT_NE(goodbye->state & STATE_SYSTEM_INVISIBLE, 0);
+    // The bar's value read as it fills never goes back.
+    std::vector<int> values;
+    WaitUntil([&] {
+        const Element* read = Named(ReadTree(progress), L"卸载进度");
+        if (read != nullptr && (read->state & STATE_SYSTEM_INVISIBLE) == 0) {
+            values.push_back(_wtoi(read->value.c_str()));
+        }
+        return wintest::ReadLogText().find(L"uninstall end callback") != std::wstring::npos;
+    }, kUninstallTimeoutMs);
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << testing::PrintToString(values);
+    EXPECT_NE(bar->value.find(L"%"), std::wstring::npos);
     ASSERT_TRUE(WaitForLogLine(L"uninstall end callback"));
     Sleep(300);
     EXPECT_EQ(WindowTitle(progress), L"凯洛壁纸 卸载完成");

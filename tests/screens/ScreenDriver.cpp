@@ -176,4 +176,37 @@ bool WaitForExit(DWORD processId, DWORD timeoutMs)
 
 HookHold::HookHold() : event_(CreateEventW(nullptr, TRUE, FALSE, kDemoHookHoldEvent)) {}
 
+HWND KeyboardFocusOf(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitForKeyboardFocus(HWND window, HWND target, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return KeyboardFocusOf(window) == target; }, timeoutMs);
+}
+
+NothingShownWatch::NothingShownWatch(DWORD processId)
+    : processId_(processId), thread_([this] {
+          while (!stop_) {
+              empty_ += VisibleWindowsOf(processId_).empty() ? 1 : 0;
+              ++looks_;
+              Sleep(1);
+          }
+      })
+{
+}
+
+NothingShownWatch::~NothingShownWatch() { Stop(); }
+
+int NothingShownWatch::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return empty_;
+}
+
 }  // namespace screentest

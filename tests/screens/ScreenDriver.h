@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace screentest {
@@ -70,5 +72,31 @@ private:
 
 // Waits until the process ended; false on time-out.
 bool WaitForExit(DWORD processId, DWORD timeoutMs = 60000);
+
+// The window of the program that has the keyboard focus on the thread of window (window itself, one of its
+// edits, or another window of the thread); null when none has.
+HWND KeyboardFocusOf(HWND window);
+// Waits until the keyboard focus of window's thread is on target; false on time-out.
+bool WaitForKeyboardFocus(HWND window, HWND target, DWORD timeoutMs = 5000);
+
+// Watches a process from a thread of its own and counts the moments, about one a millisecond apart, in
+// which none of its windows was visible.
+class NothingShownWatch {
+public:
+    explicit NothingShownWatch(DWORD processId);
+    ~NothingShownWatch();
+    NothingShownWatch(const NothingShownWatch&) = delete;
+    NothingShownWatch& operator=(const NothingShownWatch&) = delete;
+    // Stops watching; the number of looks that found nothing shown, and of all looks.
+    int Stop();
+    int Looks() const { return looks_; }
+
+private:
+    const DWORD processId_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> empty_{0};
+    std::atomic<int> looks_{0};
+    std::thread thread_;
+};
 
 }  // namespace screentest

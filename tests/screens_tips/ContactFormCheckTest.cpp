@@ -52,7 +52,7 @@ TEST(ContactFormCheckTest, TheVerdictChecksOnlyThePhoneAndOnlyWhenSomethingWasEn
 TEST(ContactFormCheckTest, EachStoppingVerdictHasItsHint)
 {
     EXPECT_STREQ(ContactHintText(ContactVerdict::kNothingEntered), L"请输入您的联系方式");
-    EXPECT_STREQ(ContactHintText(ContactVerdict::kBadPhone), L"请重新输入手机号");
+    EXPECT_STREQ(ContactHintText(ContactVerdict::kBadPhone), L"请输入 11 位手机号");
     EXPECT_STREQ(ContactHintText(ContactVerdict::kSend), L"");
 }
 

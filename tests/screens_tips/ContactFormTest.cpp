@@ -1,6 +1,6 @@
-// The VIP tip window with its contact form: the form glued over the window, its input boxes opened by
-// real clicks, the input check, the post to the test service, the refusal in the hint line and the
-// success page.
+// The VIP tip window with its contact form: the form glued over the window with the keyboard in its phone
+// box, its input boxes opened by real clicks, the input check with its hint under the box it concerns, the
+// post to the test service, the refusal in the hint line and the success page, which takes the keyboard back.
 #include "base/StringUtil.h"
 #include "net/TestService.h"
 #include "tests/screens_tips/TipTestSupport.h"
@@ -94,8 +94,10 @@ TEST_F(ContactFormTest, TheFormSitsOverTheTipOnePixelInAfterEveryMove)
     EXPECT_EQ(SendMessageW(FormWindow(), WM_NCHITTEST, 0, MAKELPARAM(empty.x, empty.y)), HTCLIENT);
 }
 
-TEST_F(ContactFormTest, ClickingAnInputBoxOpensAndFocusesItsEditInsideTheBox)
+TEST_F(ContactFormTest, TheOpenedFormHasTheKeyboardInThePhoneBoxAndClickingABoxOpensAndFocusesItsEdit)
 {
+    // The form came up with the keyboard in its first box, the phone box; the others wait for a click.
+    EXPECT_EQ(GetFocus(), Form().PhoneEdit().GetHwnd());
     struct BoxCase {
         const char* name;
         RECT area;  // the click area, client coordinates
@@ -112,7 +114,7 @@ TEST_F(ContactFormTest, ClickingAnInputBoxOpensAndFocusesItsEditInsideTheBox)
     for (const BoxCase& c : cases) {
         HWND edit = c.edit(Form()).GetHwnd();
         ASSERT_NE(edit, nullptr) << c.name;
-        EXPECT_FALSE(IsWindowVisible(edit)) << c.name;
+        EXPECT_EQ(IsWindowVisible(edit) != FALSE, edit == Form().PhoneEdit().GetHwnd()) << c.name;
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE)) & ~WS_VISIBLE, 0x46000080u) << c.name;
         EXPECT_EQ(GetDlgCtrlID(edit), 2000) << c.name;
         EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), c.limit) << c.name;
@@ -147,11 +149,12 @@ TEST_F(ContactFormTest, AnInputThatFailsTheCheckShowsItsHintAndSendsNothing)
         const wchar_t* phone;
         const wchar_t* qq;
         const wchar_t* hint;
+        int hintTop;  // under all four boxes, or right under the phone box
     };
     const std::vector<CheckCase> cases = {
-        {"nothing", L"", L"", L"请输入您的联系方式"},
-        {"prefix-129", L"12912345678", L"12345", L"请重新输入手机号"},
-        {"ten-digits", L"1391234567", L"", L"请重新输入手机号"},
+        {"nothing", L"", L"", L"请输入您的联系方式", 370},
+        {"prefix-129", L"12912345678", L"12345", L"请输入 11 位手机号", 195},
+        {"ten-digits", L"1391234567", L"", L"请输入 11 位手机号", 195},
     };
     for (const CheckCase& c : cases) {
         Form().ShowHint(0, L"");
@@ -159,6 +162,9 @@ TEST_F(ContactFormTest, AnInputThatFailsTheCheckShowsItsHintAndSendsNothing)
         tiptest::ClickClient(FormWindow(), kSubmit.x, kSubmit.y);
         ASSERT_TRUE(WaitForHint(2000)) << c.name;
         EXPECT_EQ(Hint()->GetText(), c.hint) << c.name;
+        RECT place = {};
+        Hint()->GetRect(&place);
+        EXPECT_EQ(place.top, c.hintTop) << c.name;
         const std::wstring shot = uitest::ShotPath(L"tip-vip-form-hint-" + FromUtf8(c.name));
         EXPECT_TRUE(uitest::TakeScreenshot(shot)) << c.name;
         EXPECT_GT(tiptest::PixelsNear(shot, tiptest::WindowRect(FormWindow()), 0xFF0000, 60), 20) << c.name;
@@ -191,6 +197,8 @@ TEST_F(ContactFormTest, AcceptedDetailsArePostedAndTheSuccessPageReplacesTheForm
     EXPECT_FALSE(IsWindowVisible(FormWindow()));
     EXPECT_TRUE(IsWindowVisible(TipWindow()));
     EXPECT_TRUE(tip_->GetRootView()->FindChild(QuestionFeedbackWnd::kContentId)->IsVisible());
+    // The form that had the keyboard is gone: the tip under it has it back.
+    EXPECT_EQ(GetFocus(), TipWindow());
     const std::wstring shot = uitest::ShotPath(L"tip-vip-success");
     ASSERT_TRUE(uitest::TakeScreenshot(shot));
     EXPECT_EQ(tiptest::DefaultGreenPixels(shot, page), 0);

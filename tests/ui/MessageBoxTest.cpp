@@ -1,12 +1,15 @@
 // The program's message box: shown from its dialog template, drawn by its control tree, answered with
-// real mouse clicks on its drawn buttons, and never shown in silent mode.
+// real mouse clicks on its drawn buttons, its buttons named for what they do, and never shown in silent mode.
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -123,8 +126,61 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxTest,
                                          BoxCase{"ok", msgbox::kOk, kPrimary, IDOK},
                                          BoxCase{"cancel", msgbox::kOkCancel, kPrimary, IDCANCEL},
                                          BoxCase{"okOfTwo", msgbox::kOkCancel, kSecondary, IDOK},
+                                         BoxCase{"download", msgbox::kDownloadClose, kPrimary, IDYES},
+                                         BoxCase{"closeOfDownload", msgbox::kDownloadClose, kSecondary, IDNO},
                                          BoxCase{"noButtonsOnlyClose", 9, kCloseButton, msgbox::kClosed}),
                          [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+// The names of the box's push buttons as a screen reader reads them, in its order.
+std::vector<std::wstring> ButtonNames(HWND box)
+{
+    std::vector<std::wstring> names;
+    IAccessible* object = nullptr;
+    if (AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                   reinterpret_cast<void**>(&object)) != S_OK) {
+        return names;
+    }
+    LONG count = 0;
+    object->get_accChildCount(&count);
+    for (LONG id = 1; id <= count; ++id) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = id;
+        VARIANT role;
+        VariantInit(&role);
+        BSTR name = nullptr;
+        object->get_accRole(child, &role);
+        object->get_accName(child, &name);
+        if (role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_PUSHBUTTON) {
+            names.push_back(name != nullptr ? name : L"");
+        }
+        SysFreeString(name);
+    }
+    object->Release();
+    return names;
+}
+
+TEST(MessageBoxCaptionsTest, TheDownloadBoxsButtonsSayWhatTheyDo)
+{
+    CMessageBox::SetSilent(false);
+    std::vector<std::wstring> names;
+    std::thread reader([&] {
+        const HWND box = uitest::WaitForOwnDialog();
+        if (box == nullptr) {
+            return;
+        }
+        Sleep(300);
+        uitest::TakeScreenshot(uitest::ShotPath(L"message-box-download"));
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        names = ButtonNames(box);
+        CoUninitialize();
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+    CMessageBox::Show(kText, msgbox::kDownloadClose);
+    reader.join();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"关闭", L"关闭", L"重新下载"}));
+}
 
 TEST(MessageBoxSilentTest, AnswersMinusOneAtOnceAndShowsNothing)
 {

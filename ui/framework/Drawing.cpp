@@ -1,5 +1,6 @@
 #include "ui/framework/Drawing.h"
 
+#include "ui/framework/GdiHandles.h"
 #include "ui/framework/Image.h"
 #include "ui/framework/LayerConstants.h"
 
@@ -139,6 +140,19 @@ void DrawText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font
     Canvas canvas(dc);
     PrepareText(canvas.Graphics());
     DrawTextOnce(canvas.Graphics(), text, rect, font, color, format, alpha);
+}
+
+int MeasureTextWidth(const wchar_t* text, Gdiplus::Font* font)
+{
+    if (text == nullptr || *text == L'\0' || font == nullptr) {
+        return 0;
+    }
+    // The fonts are sized in layout units: measured without a scale, the width is in layout units too.
+    WindowDC screen(nullptr);
+    Gdiplus::Graphics graphics(screen.Get());
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(text, -1, font, Gdiplus::PointF(0.0f, 0.0f), &bounds);
+    return static_cast<int>(std::ceil(bounds.Width));
 }
 
 void DrawOutlinedText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font, COLORREF color,

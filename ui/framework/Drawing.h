@@ -65,6 +65,9 @@ void FillRect(HDC dc, const RECT& rect, COLORREF color, BYTE alpha);
 void DrawText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font, COLORREF color, UINT format,
               BYTE alpha);
 
+// The width in layout units that DrawText takes for the text on one line; 0 without text or font.
+int MeasureTextWidth(const wchar_t* text, Gdiplus::Font* font);
+
 // Draws the text four times in the outline colour moved by one pixel left, up, right and down, then once
 // in the text colour; without outline colour only the text.
 void DrawOutlinedText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font, COLORREF color,

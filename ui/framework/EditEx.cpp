@@ -35,8 +35,11 @@ HWND CEditEx::CreateWithStyle(HWND parent, const RECT& rect, UINT id, DWORD styl
 void CEditEx::SetUIFont()
 {
     uiFont_ = true;
-    const int dpi = CDpiScale::ForWindow(GetHwnd()).Dpi();
-    ::SendMessageW(GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont(dpi)), TRUE);
+    const CDpiScale scale = CDpiScale::ForWindow(GetHwnd());
+    ::SendMessageW(GetHwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CUIFont::Instance()->GetFont(scale.Dpi())), TRUE);
+    // A new font resets the margins to the font's own.
+    const int margin = scale.ToPixels(kTextMargin);
+    ::SendMessageW(GetHwnd(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
 }
 
 void CEditEx::ApplyScale()
@@ -74,6 +77,8 @@ void CEditEx::PaintCue()
         ::FillRect(dc, &client, brush);
     }
     SetTextColor(dc, kCueColor);
+    // The cue starts where the typed text will.
+    client.left += LOWORD(::SendMessageW(GetHwnd(), EM_GETMARGINS, 0, 0));
     DrawTextW(dc, cueText_.c_str(), -1, &client, DT_VCENTER);
     RestoreDC(dc, saved);
     EndPaint(GetHwnd(), &paint);
@@ -93,8 +98,9 @@ bool CEditEx::ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         result = 0;
         return true;
     case WM_KEYDOWN:
-        // Tab and Esc belong to the window's keyboard handling, not to the text.
-        if (wParam != VK_TAB && wParam != VK_ESCAPE) {
+        // Tab, Esc and Enter belong to the window's keyboard handling (Enter presses its default button),
+        // not to the text.
+        if (wParam != VK_TAB && wParam != VK_ESCAPE && wParam != VK_RETURN) {
             return false;
         }
         ::SendMessageW(GetParent(GetHwnd()), WM_KEYDOWN, wParam, lParam);

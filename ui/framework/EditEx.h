@@ -1,6 +1,7 @@
-// A superclassed system edit box: a grey cue text while it is empty and unfocused, Enter swallowed
-// (handed to an optional callback), Tab and Esc handed to the parent window's keyboard handling, every
-// typed character announced to the parent, and hidden when it loses the focus while empty. Its rectangle
+// A superclassed system edit box: a grey cue text while it is empty and unfocused, where the typed text
+// starts, Enter swallowed (handed to an optional callback), Tab, Esc and Enter handed to the parent window's
+// keyboard handling, every typed character announced to the parent, and hidden when it loses the focus
+// while empty. Its rectangle
 // is in the parent's layout units: the box is placed, and its UI font sized, at the parent's display
 // scale, again when the parent moves to a monitor of another DPI.
 #pragma once
@@ -14,7 +15,10 @@ class CEditEx : public CWindowImplBase {
 public:
     // The class name of the superclass of "EDIT".
     static constexpr wchar_t kClassName[] = L"WTL_CEditEx";
-    static constexpr COLORREF kCueColor = 0xD7D7D7;
+    // A grey that reads at a contrast of 4.5:1 on the white of the boxes.
+    static constexpr COLORREF kCueColor = 0x737373;
+    // The space between the box's edges and its text, in layout units.
+    static constexpr int kTextMargin = 3;
 
     // A child of parent with the traits' style plus extra style bits (ES_... flags).
     HWND Create(HWND parent, const RECT& rect, UINT id, DWORD extraStyle = 0);

@@ -150,6 +150,8 @@ std::vector<ILayerControl*> CLayerAccessible::Elements(Tree& tree) const
             elements.push_back(child);
         }
     }
+    // In reading order, the order the Tab key follows, whatever the order the screen built its tree in.
+    std::stable_sort(elements.begin(), elements.end(), CFocusManager::ReadsBefore);
     return elements;
 }
 

@@ -1,7 +1,7 @@
 // What screen readers see of a layered window: an IAccessible object for the window's client area whose
 // children are the controls of its tree (push buttons, check boxes, static texts, progress bars, pictures
-// with words, and the native edits standing in for controls), with their names, states, places and
-// default actions. The object reaches the tree through the window handle, so one that outlives its window
+// with words, and the native edits standing in for controls) in reading order, the order of the Tab key,
+// with their names, states, places and default actions. The object reaches the tree through the window handle, so one that outlives its window
 // answers every call with RPC_E_DISCONNECTED.
 #pragma once
 
@@ -64,7 +64,7 @@ private:
 
     // The window's tree while it lives, else null.
     Tree* Find() const;
-    // The controls screen readers see, in tree order; child id n is element n - 1.
+    // The controls screen readers see, in reading order; child id n is element n - 1.
     std::vector<ILayerControl*> Elements(Tree& tree) const;
     // The control of a child id: null for the window itself; false when the id names nothing.
     bool Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const;

@@ -9,6 +9,9 @@ namespace layer {
 inline constexpr UINT kMsgRedraw = 0x3400;
 // A frame animation that does not loop reached its last frame; wParam is the control's id.
 inline constexpr UINT kMsgAnimationDone = 0x3402;
+// The window got the keyboard focus: once the activation that gave it has ended, the focus goes on to where
+// the window keeps it (its focused control's edit, or a window lying over it as part of its page).
+inline constexpr UINT kMsgPlaceFocus = 0x3404;
 // A character was typed in an edit box; wParam is the edit's window handle.
 inline constexpr UINT kMsgEditChar = 0x2B10;
 

@@ -90,7 +90,13 @@ bool CLayerWindowBase::ShowScreen()
     if (!IsWindow() && CreateScreen() == nullptr) {
         return false;
     }
+    if (IsLayered()) {
+        HandleRedraw(nullptr);
+    }
     ShowWindow(GetHwnd(), SW_SHOWNORMAL);
+    if (!IsLayered()) {
+        UpdateWindow(GetHwnd());
+    }
     return true;
 }
 
@@ -178,10 +184,16 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
     case WM_KEYDOWN:
         return focus_->OnKeyDown(static_cast<UINT>(wParam), lParam);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        // The focus mark is drawn only while the window has the keyboard focus.
+        ::PostMessageW(GetHwnd(), layer::kMsgPlaceFocus, 0, 0);
         Redraw(nullptr, 0);
         return false;
+    case WM_KILLFOCUS:
+        // The focus marks are drawn only while the window has the keyboard focus.
+        Redraw(nullptr, 0);
+        return false;
+    case layer::kMsgPlaceFocus:
+        PlaceFocus();
+        return true;
     case WM_THEMECHANGED:
         backgroundDirty_ = 1;
         ::PostMessageW(GetHwnd(), layer::kMsgRedraw, 0, 0);
@@ -259,6 +271,18 @@ void CLayerWindowBase::HandleDpiChanged(WPARAM wParam, LPARAM lParam)
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Redraw(nullptr, 1);
+}
+
+void CLayerWindowBase::PlaceFocus()
+{
+    if (::GetFocus() != GetHwnd()) {
+        return;
+    }
+    if (focusPart_ != nullptr && focusPart_->IsWindow() && IsWindowVisible(focusPart_->GetHwnd())) {
+        ::SetFocus(focusPart_->GetHwnd());
+        return;
+    }
+    focus_->PlaceFocus();
 }
 
 POINT CLayerWindowBase::UnitsAt(LPARAM lParam) const

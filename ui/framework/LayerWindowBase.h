@@ -27,7 +27,8 @@ public:
 
     // Creates the window with the traits' styles: top-level, no owner, default position, no title.
     HWND CreateScreen();
-    // Creates the window when it does not exist yet and shows it normally; false when it cannot be made.
+    // Creates the window when it does not exist yet and shows it normally, with its first frame already drawn
+    // (the window it replaces can go at once); false when it cannot be made.
     bool ShowScreen();
     // Hides or destroys the window when it exists.
     void HideScreen();
@@ -54,6 +55,9 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Redraw(RECT* rect, int full) override;
 
+    // A window lying over this one as part of its page (a form over its frame): while it is shown, the
+    // keyboard focus this window gets goes on to it.
+    void SetFocusPart(CLayerWindowBase* part) { focusPart_ = part; }
     void SetDragEnabled(int enabled) { dragEnabled_ = enabled; }
     void SetAntiAliasedText(int on) { antiAliasedText_ = on; }
     // How often each running timer id was started (for inspection).
@@ -99,6 +103,8 @@ private:
     LRESULT HandleNcHitTest(LPARAM lParam);
     // Takes the new scale and the suggested window rectangle of a move to a monitor of another DPI.
     void HandleDpiChanged(WPARAM wParam, LPARAM lParam);
+    // Hands the keyboard focus the window has on to its part or to its focused control.
+    void PlaceFocus();
     // Client coordinates of a mouse message in layout units.
     POINT UnitsAt(LPARAM lParam) const;
     void HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -125,6 +131,7 @@ private:
     int mouseOutside_ = 1;
     std::unique_ptr<CLayerControlRootView> root_;
     std::unique_ptr<CFocusManager> focus_;
+    CLayerWindowBase* focusPart_ = nullptr;
     std::map<UINT, int> timers_;
     HWND tooltip_ = nullptr;
     std::wstring tooltipText_;

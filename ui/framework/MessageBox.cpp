@@ -36,6 +36,7 @@ constexpr ButtonSet kButtonSets[] = {
     {msgbox::kOk, L"确定", IDOK, nullptr, 0},
     {msgbox::kOkCancel, L"取消", IDCANCEL, L"确定", IDOK},
     {msgbox::kYesNo, L"是", IDYES, L"否", IDNO},
+    {msgbox::kDownloadClose, L"重新下载", IDYES, L"关闭", IDNO},
 };
 
 const ButtonSet* FindButtonSet(int type)
@@ -240,7 +241,8 @@ void CMessageBox::BuildControls()
     close_->SetTabStop(0);
     focus_ = std::make_unique<CFocusManager>(*this, *root_);
     focus_->SetEscapeControl(msgbox::kCloseId);
-    // Enter answers the primary button until the keyboard moves on, as with a system message box.
+    // The keyboard starts at the primary button, which Enter presses until the focus moves to the other one.
+    focus_->SetDefaultControl(primaryId_);
     focus_->SetFocus(primary_);
 }
 

@@ -14,10 +14,12 @@
 class CLayerButtonCtrl;
 
 namespace msgbox {
-// Button sets (low 4 bits of the type): OK; OK and Cancel; Yes and No.
+// Button sets (low 4 bits of the type): OK; OK and Cancel; Yes and No; "重新下载" (answering Yes) and "关闭"
+// (answering No), for a box that offers the download of a new copy.
 inline constexpr int kOk = 0;
 inline constexpr int kOkCancel = 1;
 inline constexpr int kYesNo = 4;
+inline constexpr int kDownloadClose = 5;
 // Answer in silent mode and when the box cannot be shown.
 inline constexpr int kNoAnswer = -1;
 // Answer of the close button and of WM_CLOSE.
@@ -35,7 +37,8 @@ public:
     // Set from "/S" at start-up: while set, Show answers -1 at once.
     static void SetSilent(bool silent);
     static bool IsSilent();
-    // Shows text modally, owned by the active window; answers the clicked button's id (1, 2, 6 or 7),
+    // Shows text modally, owned by the active window, with the keyboard at the right-hand button, which
+    // Enter presses; answers the clicked button's id (1, 2, 6 or 7),
     // 8 for the close button, or -1 when silent or when the dialog cannot be created.
     static int Show(const wchar_t* text, int type);
 

@@ -6,7 +6,7 @@
 class AdvFeedbackWnd : public CBaseTipWnd {
 public:
     static constexpr int kContentId = 202;
-    static constexpr int kContinueId = 201;
+    static constexpr int kContinueId = kMainButtonId;
 
     AdvFeedbackWnd();
     ~AdvFeedbackWnd() override = default;

@@ -51,7 +51,10 @@ void CBaseTipWnd::OnCreate()
     BuildFrame(build);
     BuildContent(build);
     screens::SetScreenTitle(GetHWND(), L"问题解决");
-    GetFocusManager().SetEscapeControl(kCloseId);
+    CFocusManager& focus = GetFocusManager();
+    focus.SetEscapeControl(kCloseId);
+    focus.SetDefaultControl(kMainButtonId);
+    focus.SetInitialControl(kMainButtonId);
 }
 
 void CBaseTipWnd::BuildFrame(screens::CScreenBuilder& build)

@@ -18,6 +18,8 @@ public:
     static constexpr int kBackgroundId = 121;
     static constexpr int kCloseId = 122;
     static constexpr int kMinimiseId = 123;
+    // Each tip's own button ("继续使用", "好的", ...): where the focus starts and what Enter presses.
+    static constexpr int kMainButtonId = 201;
 
     CBaseTipWnd();
     ~CBaseTipWnd() override;

@@ -13,7 +13,7 @@ constexpr const char* kThirdDigits[10] = {"", "", "", "0123456789", "56789", "01
                                           "0123456789", "012356789"};
 
 constexpr wchar_t kNothingEnteredHint[] = L"请输入您的联系方式";
-constexpr wchar_t kBadPhoneHint[] = L"请重新输入手机号";
+constexpr wchar_t kBadPhoneHint[] = L"请输入 11 位手机号";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

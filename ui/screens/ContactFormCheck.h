@@ -19,5 +19,5 @@ bool IsMobileNumber(const std::string& phone);
 ContactVerdict CheckContact(const std::wstring& phone, const std::wstring& weixin, const std::wstring& qq,
                             const std::wstring& email);
 
-// The red hint line's text for a verdict that stops the post; empty for kSend.
+// The red hint line's text for a verdict that stops the post, saying what is expected; empty for kSend.
 const wchar_t* ContactHintText(ContactVerdict verdict);

@@ -9,7 +9,7 @@ class CLayerControlGroup;
 class DynFeedbackWnd : public CBaseTipWnd {
 public:
     static constexpr int kContentId = 202;
-    static constexpr int kContinueId = 201;
+    static constexpr int kContinueId = kMainButtonId;
 
     DynFeedbackWnd();
     ~DynFeedbackWnd() override = default;

@@ -44,7 +44,7 @@ void LostFeedbackWnd::BuildDonePage(screens::CScreenBuilder& build)
     build.AddLabel(*donePage_, build.NextDecorativeId(), {65, 150, 404, 34}, L"绑定完成！",
                    {kTitleColor, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
     build.AddLabel(*donePage_, build.NextDecorativeId(), {95, 194, 344, 50},
-                   L"请使用刚才绑定的手机号登陆,如果已经\n登录请您退出后重新登录。",
+                   L"请使用刚才绑定的手机号登录，如果已经\n登录请您退出后重新登录。",
                    {kTextColor, res::kFont18, layer::text::kHCenter});
     build.AddButton(*donePage_, kLogInId, {186, 262, 170, 41}, screens::img::kLargeButton, L"登录找回",
                     screens::kWhite, res::kFont17);

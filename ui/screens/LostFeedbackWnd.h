@@ -9,7 +9,7 @@ class CLayerControlGroup;
 class LostFeedbackWnd : public CBaseTipWnd {
 public:
     static constexpr int kContentId = 202;
-    static constexpr int kBindId = 201;
+    static constexpr int kBindId = kMainButtonId;
     static constexpr int kLinkId = 206;
     static constexpr int kDonePageId = 203;
     static constexpr int kDoneCloseId = 205;

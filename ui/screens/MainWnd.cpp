@@ -118,6 +118,8 @@ void CMainWnd::OnCreate()
     BuildControls();
     screens::SetScreenTitle(GetHWND(), L"卸载");
     GetFocusManager().SetEscapeControl(kCloseId);
+    // Enter continues the uninstall, what the user started the program for.
+    GetFocusManager().SetDefaultControl(kContinueId);
     CenterWindow();
 
     survey_.SetNotifyWindow(GetHWND());
@@ -243,8 +245,14 @@ void CMainWnd::OnScreenResult(WPARAM request, LPARAM flag)
 
 void CMainWnd::StartUninstall(HWND peer)
 {
+    // The engine starts once; a second confirmation that was on its way changes nothing.
+    if (screenState_ == kProgress) {
+        return;
+    }
     progress_.SetPeerWindow(peer);
     progress_.Show();
+    // The survey leaves once the progress window is on screen over it.
+    survey_.Hide();
     screenState_ = kProgress;
 }
 
@@ -310,19 +318,19 @@ void CMainWnd::SolveProblem()
     }
     Report(problem.solveAction);
 
-    HideScreen();
     tipWindow_->SetNotifyWindow(GetHWND());
     tipWindow_->SetPeerWindow(GetHWND());
     tipWindow_->Show();
+    HideScreen();
     screenState_ = kTip;
 }
 
 void CMainWnd::ContinueUninstall()
 {
     Report(L"continue_uninstall");
-    HideScreen();
     survey_.SetPeerWindow(GetHWND());
     survey_.Show();
+    HideScreen();
     screenState_ = kSurvey;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/screens/ProgressWnd.h"
 
+#include "base/DesktopShell.h"
+#include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "base/WebAddress.h"
@@ -22,6 +24,7 @@
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -33,11 +36,77 @@ constexpr int kGoodbyeId = 1003;
 constexpr int kFarewellLabelId = 1004;
 constexpr int kDeclineId = 1005;
 constexpr int kAcceptId = 1006;
+constexpr int kKeptNoteId = 1007;
+constexpr int kOpenFolderId = 1008;
+constexpr int kRestartNoteId = 1009;
+
+// The farewell moves up to make room for the notes under it; the invitation keeps them under its buttons.
+constexpr int kFarewellTopWithNotes = 118;
+constexpr int kFirstFarewellNoteTop = 158;
+constexpr int kFirstInvitationNoteTop = 180;
+constexpr int kNoteHeight = 20;
+constexpr int kNoteSpacing = 26;
+// Measured text may round a unit short of what the drawing takes at a larger scale.
+constexpr int kTextSlack = 2;
+
+constexpr wchar_t kKeptNote[] = L"安装目录中您自己的文件已保留，";
+constexpr wchar_t kOpenFolderLink[] = L"打开文件夹";
+constexpr wchar_t kRestartNote[] = L"部分文件将在下次启动 Windows 时删除。";
 
 constexpr COLORREF kInvitationColor = 0x666666;
 constexpr int kInstallDateChars = MAX_PATH;
 
 bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
+
+std::wstring InstallDir()
+{
+    wchar_t dir[MAX_PATH] = {};
+    UninstallTask().GetInstallDir(dir, MAX_PATH);
+    return dir;
+}
+
+// The notes' text and link colours: light on the farewell's dark picture, grey and blue on the invitation's
+// white panel; each at a contrast above 4.5:1 on its background.
+struct NoteColors {
+    COLORREF text;
+    COLORREF link;
+    COLORREF linkHot;
+    COLORREF linkPressed;
+};
+
+constexpr NoteColors kOnPicture = {0xF5E0D6, 0xFFD73E, 0xFFF0B4, 0xC8A02A};
+constexpr NoteColors kOnWhite = {0x666666, 0xD0741A, 0xE8962A, 0x9A5614};
+
+// The notes' lines from top (in the parent's coordinates) downwards, in the colours of the page.
+void AddNotes(ILayerWindow& window, CLayerControlGroup& parent, int top, const NoteColors& colors,
+              const screens::CompletionNotes& notes)
+{
+    screens::CScreenBuilder build(window);
+    CResourceRegistry& registry = *CResourceRegistry::Instance();
+    RECT area = {};
+    parent.GetRect(&area);
+    const int width = area.right - area.left;
+    int y = top;
+    if (notes.userFilesKept) {
+        // The sentence and its link centred together on one line.
+        const int textWidth = draw::MeasureTextWidth(kKeptNote, registry.GetFont(res::kFont14)) + kTextSlack;
+        const int linkWidth =
+            draw::MeasureTextWidth(kOpenFolderLink, registry.GetFont(res::kFont14Underline)) + kTextSlack;
+        const int left = (width - textWidth - linkWidth) / 2;
+        build.AddLabel(parent, kKeptNoteId, {left, y, textWidth, kNoteHeight}, kKeptNote,
+                       {colors.text, res::kFont14, layer::text::kLeftDefault});
+        CLayerButtonCtrl* link = build.AddButton(parent, kOpenFolderId, {left + textWidth, y, linkWidth, kNoteHeight},
+                                                 screens::kNoImage, kOpenFolderLink, colors.link,
+                                                 res::kFont14Underline);
+        link->SetCursor(screens::HandCursor());
+        link->SetStateTextColors(colors.link, colors.linkHot, colors.linkPressed, colors.link);
+        y += kNoteSpacing;
+    }
+    if (notes.restartPending) {
+        build.AddLabel(parent, kRestartNoteId, {0, y, width, kNoteHeight}, kRestartNote,
+                       {colors.text, res::kFont14, layer::text::kDefault});
+    }
+}
 
 }  // namespace
 
@@ -75,12 +144,13 @@ void CProgressWnd::BuildControls()
     build.AddImage(root, build.NextDecorativeId(), client,
                    screens::SkinImageOr(product::kUninstallTopBgKey, screens::img::kTipBackground))
         ->SetNineGrid(&kBackgroundCentre);
-    build.AddLabel(root, kRunningLabelId, {0, 165, width, 30}, L"正在卸载中，请稍后...",
+    build.AddLabel(root, kRunningLabelId, {0, 165, width, 30}, L"正在卸载中，请稍候...",
                    {screens::kWhite, res::kFont22, layer::text::kHCenter | layer::text::kVCenter});
 
     CResourceRegistry& registry = *CResourceRegistry::Instance();
     auto* bar = new CLayerProgress();
     build.Place(root, bar, kProgressBarId, {61, 227, 420, 10});
+    bar->SetAccessibleName(L"卸载进度");
     bar->SetRange(100, 0);
     bar->SetBackground(registry.GetImage(screens::img::kProgressTrack), 0, 0);
     bar->SetFill(registry.GetImage(screens::img::kProgressFill), 0, 0);
@@ -125,8 +195,9 @@ void CProgressWnd::OnUninstallStart()
 
 void CProgressWnd::OnProgress(int percent)
 {
+    shownProgress_ = std::max(shownProgress_, percent);
     if (auto* bar = static_cast<CLayerProgress*>(GetRootView()->FindChild(kProgressBarId))) {
-        bar->SetPos(static_cast<uint64_t>(percent), 1);
+        bar->SetPos(static_cast<uint64_t>(shownProgress_), 1);
     }
     Log(L"Progress: %d", percent);
 }
@@ -141,7 +212,9 @@ void CProgressWnd::OnUninstallEnd()
         Leave();
         return;
     }
-    ShowCompletionPage();
+    const std::wstring dir = InstallDir();
+    const bool dirLeft = !dir.empty() && DirectoryExists(dir);
+    ShowCompletionPage(screens::NotesFor(UninstallTask().Uninstaller().Summary(), dirLeft));
     Redraw(nullptr, 1);
     Log(L"uninstall end callback");
     finished_ = 1;
@@ -166,19 +239,42 @@ void CProgressWnd::ReportEnd()
     CStatistic::Instance()->Report(L"uninstall_2", screens::UninstallEndExtra(days, installDate_).c_str(), false);
 }
 
-void CProgressWnd::ShowCompletionPage()
+void CProgressWnd::ShowCompletionPage(const screens::CompletionNotes& notes)
 {
     screens::SetScreenTitle(GetHWND(), L"卸载完成");
     CLayerControlGroup& root = *GetRootView();
     root.ShowChild(kProgressBarId, 0, 0);
     root.ShowChild(kRunningLabelId, 0, 0);
+    int button = kDeclineId;
     if (QuestionnaireAddress().empty()) {
-        root.ShowChild(kFarewellLabelId, 1, 0);
+        ILayerControl* farewell = root.FindChild(kFarewellLabelId);
+        if (notes.userFilesKept || notes.restartPending) {
+            RECT place = {};
+            farewell->GetRect(&place);
+            OffsetRect(&place, 0, kFarewellTopWithNotes - place.top);
+            farewell->SetRect(place, 0);
+            AddNotes(*this, root, kFirstFarewellNoteTop, kOnPicture, notes);
+        }
+        farewell->SetVisible(1, 0);
         root.ShowChild(kGoodbyeId, 1, 0);
-        return;
+        button = kGoodbyeId;
+    } else {
+        completionGroup_->SetVisible(1, 0);
+        AddNotes(*this, *completionGroup_, kFirstInvitationNoteTop, kOnWhite, notes);
+        CStatistic::Instance()->Report(L"question_show", nullptr, false);
     }
-    completionGroup_->SetVisible(1, 0);
-    CStatistic::Instance()->Report(L"question_show", nullptr, false);
+    CFocusManager& focus = GetFocusManager();
+    focus.SetDefaultControl(button);
+    focus.SetInitialControl(button);
+    focus.FocusInitial();
+}
+
+void CProgressWnd::OpenInstallFolder()
+{
+    const std::wstring dir = InstallDir();
+    if (!OpenFolderForUser(dir)) {
+        Log(L"install folder not opened: %s", dir.c_str());
+    }
 }
 
 bool CProgressWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -200,6 +296,9 @@ bool CProgressWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lPar
         return true;
     case kAcceptId:
         OpenQuestionnaire();
+        return true;
+    case kOpenFolderId:
+        OpenInstallFolder();
         return true;
     default:
         return false;

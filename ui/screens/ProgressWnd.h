@@ -1,11 +1,13 @@
 // The progress window while the uninstall engine runs, and the completion page afterwards: a plain
-// farewell or the invitation to the questionnaire. Showing it starts the engine.
+// farewell or the invitation to the questionnaire, with a line each for the user's files the installation
+// directory kept and for files left to the next start of Windows. Showing it starts the engine.
 #pragma once
 
 #include "base/ScopedHandle.h"
 #include "engine/UninstallCallback.h"
 #include "ui/framework/IBaseWnd.h"
 #include "ui/framework/LayerWindowBase.h"
+#include "ui/screens/ScreenDecisions.h"
 
 #include <string>
 
@@ -44,8 +46,11 @@ private:
     void BuildControls();
     // Records the uninstall date and reports the end with the days the product was installed.
     void ReportEnd();
-    // Swaps the progress bar for the farewell or the questionnaire invitation.
-    void ShowCompletionPage();
+    // Swaps the progress bar for the farewell or the questionnaire invitation, with the notes the uninstall
+    // earned, and puts the focus on the page's button.
+    void ShowCompletionPage(const screens::CompletionNotes& notes);
+    // Opens the installation directory, which kept the user's files, in the user's own file manager.
+    static void OpenInstallFolder();
     static std::wstring QuestionnaireAddress();
     void OpenQuestionnaire();
     // Hides the window and lets the main window close the program.
@@ -57,4 +62,6 @@ private:
     CLayerControlGroup* completionGroup_ = nullptr;
     UniqueHandle endEvent_;
     std::wstring installDate_;
+    // The bar shows the highest value the engine reached: a value below it leaves the bar where it is.
+    int shownProgress_ = 0;
 };

@@ -33,6 +33,8 @@ QuestionFeedbackWnd::~QuestionFeedbackWnd()
 void QuestionFeedbackWnd::BuildContent(screens::CScreenBuilder& build)
 {
     form_.CreateOwned(GetHWND(), screen_msg::kContactDone, kFormWidth, kFormHeight);
+    // The form lies over the tip: the keyboard works in the form while it is shown.
+    SetFocusPart(&form_);
     content_ = build.AddGroup(*GetRootView(), kContentId, {1, 40, width_ - 2, height_ - 42}, layer::kNoColor);
     build.AddPictureButton(*content_, build.NextDecorativeId(), {232, 20, 85, 80}, screens::img::kContactDoneMark);
     build.AddLabel(*content_, build.NextDecorativeId(), {0, 120, width_, 50},
@@ -48,12 +50,6 @@ bool QuestionFeedbackWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPAR
     case WM_WINDOWPOSCHANGED:
         GlueForm();
         // Default processing still has to send WM_MOVE and WM_SIZE.
-        return false;
-    case WM_SETFOCUS:
-        // The contact form lies over the tip: the keyboard works in the form while it is shown.
-        if (form_.IsWindow() && IsWindowVisible(form_.GetHWND())) {
-            ::SetFocus(form_.GetHWND());
-        }
         return false;
     case screen_msg::kContactDone:
         ShowSuccessPage();

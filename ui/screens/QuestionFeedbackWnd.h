@@ -10,7 +10,7 @@ class CLayerControlGroup;
 class QuestionFeedbackWnd : public CBaseTipWnd {
 public:
     static constexpr int kContentId = 202;
-    static constexpr int kOkId = 201;
+    static constexpr int kOkId = kMainButtonId;
 
     QuestionFeedbackWnd();
     ~QuestionFeedbackWnd() override;

@@ -22,7 +22,9 @@ constexpr DWORD kEditStyle = 0x46000080;
 constexpr int kLeftOffset = 6;
 // The brand band at the top of the form's picture.
 constexpr int kHeaderHeight = 50;
-constexpr COLORREF kRed = 0x0000FF;
+// The hint line below the boxes, and its height where it lies under one box (between two boxes).
+constexpr RECT kHintRect = {130, 370, 430, 390};
+constexpr int kHintUnderBoxHeight = 15;
 
 }  // namespace
 
@@ -55,6 +57,7 @@ void QuestionInputWnd::OnCreate()
     CreateEdits();
     screens::SetScreenTitle(GetHWND(), L"联系方式");
     GetFocusManager().SetEscapeControl(kCloseId);
+    GetFocusManager().SetDefaultControl(kSubmitId);
     ShowWindow(GetHWND(), SW_SHOWNA);
 }
 
@@ -73,7 +76,10 @@ void QuestionInputWnd::BuildControls()
     build.AddPictureButton(root, kWeixinAreaId, {130, 210, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kEmailAreaId, {130, 265, 278, 40}, screens::kNoImage);
     build.AddPictureButton(root, kQqAreaId, {130, 320, 278, 40}, screens::kNoImage);
-    build.AddLabel(root, kHintId, {130, 370, 300, 20}, L"", {kRed, res::kFont12, 0})->SetVisible(0, 0);
+    build.AddLabel(root, kHintId,
+                   {kHintRect.left, kHintRect.top, kHintRect.right - kHintRect.left, kHintRect.bottom - kHintRect.top},
+                   L"", {kHintColor, res::kFont12, 0})
+        ->SetVisible(0, 0);
     build.AddButton(root, kSubmitId, {186, 401, 170, 44}, screens::img::kLargeButton, L"提交", screens::kWhite,
                     res::kFont17);
     build.AddPictureButton(root, kCloseId, {width - 28, 16, 18, 18}, screens::img::kClose);
@@ -196,9 +202,24 @@ void QuestionInputWnd::ShowHint(int show, const std::wstring& text)
         return;
     }
     if (show) {
+        hint->SetRect(kHintRect, 1);
         hint->SetText(text, 1);
     }
     hint->SetVisible(show, 1);
+}
+
+void QuestionInputWnd::ShowHintUnder(int areaId, const std::wstring& text)
+{
+    ILayerControl* hint = GetRootView()->FindChild(kHintId);
+    ILayerControl* area = GetRootView()->FindChild(areaId);
+    if (hint == nullptr || area == nullptr) {
+        return;
+    }
+    RECT box = {};
+    area->GetRect(&box);
+    hint->SetRect({box.left, box.bottom, kHintRect.right, box.bottom + kHintUnderBoxHeight}, 1);
+    hint->SetText(text, 1);
+    hint->SetVisible(1, 1);
 }
 
 std::wstring QuestionInputWnd::GetEditText(const CEditEx& edit)
@@ -219,6 +240,10 @@ void QuestionInputWnd::Submit()
     const std::wstring qq = GetEditText(qq_);
     const std::wstring email = GetEditText(email_);
     const ContactVerdict verdict = CheckContact(phone, weixin, qq, email);
+    if (verdict == ContactVerdict::kBadPhone) {
+        ShowHintUnder(kPhoneAreaId, ContactHintText(verdict));
+        return;
+    }
     if (verdict != ContactVerdict::kSend) {
         ShowHint(1, ContactHintText(verdict));
         return;

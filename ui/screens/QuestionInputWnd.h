@@ -27,6 +27,8 @@ public:
     static constexpr int kGlueOffset = 1;
     static constexpr int kPhoneLimit = 15;
     static constexpr int kTextLimit = 200;
+    // The hint line's red, at a contrast above 4.5:1 on the form's white.
+    static constexpr COLORREF kHintColor = 0x0000D0;
 
     QuestionInputWnd();
     ~QuestionInputWnd() override;
@@ -34,8 +36,10 @@ public:
     // Stores where success is announced and creates the form, owned by owner, at (6, 0) with the size
     // (width - 6) x height, unless it exists.
     void CreateOwned(HWND owner, UINT notifyMessage, int width, int height);
-    // Shows the hint line with text, or hides it.
+    // Shows the hint line with text below the four boxes, or hides it.
     void ShowHint(int show, const std::wstring& text);
+    // Shows the hint line with text right under the box of a click area (kPhoneAreaId, ...).
+    void ShowHintUnder(int areaId, const std::wstring& text);
     // The whole text of an input; empty when it has no window.
     static std::wstring GetEditText(const CEditEx& edit);
     // Checks the input and posts it, or shows why not.

@@ -31,7 +31,12 @@ constexpr UINT kSuggestionBoxId = 2000;
 constexpr int kSuggestionLimit = 260;
 
 constexpr Bounds kFrameBounds = {25, 202, 476, 95};
-constexpr RECT kSuggestionRect = {26, 203, 26 + 474, 203 + 93};
+// The box lies inside its frame with a few pixels to spare, so that neither its text nor its cue touches
+// the frame's line.
+constexpr int kSuggestionPadding = 6;
+constexpr RECT kSuggestionRect = {kFrameBounds.x + kSuggestionPadding, kFrameBounds.y + kSuggestionPadding,
+                                  kFrameBounds.x + kFrameBounds.width - kSuggestionPadding,
+                                  kFrameBounds.y + kFrameBounds.height - kSuggestionPadding};
 
 constexpr wchar_t kTitle[] = L"衷心希望你告诉我们离开的原因，让我们更好的改进产品";
 constexpr wchar_t kCueText[] = L"如有其他建议，请在这里告诉我们";
@@ -83,6 +88,7 @@ void CQuestionWnd::OnCreate()
     CreateSuggestionBox();
     screens::SetScreenTitle(GetHWND(), L"卸载原因");
     GetFocusManager().SetEscapeControl(kCloseId);
+    GetFocusManager().SetDefaultControl(kUninstallId);
 }
 
 void CQuestionWnd::BuildControls()
@@ -176,7 +182,9 @@ void CQuestionWnd::ConfirmUninstall()
         reasonPost_ = std::make_unique<CUninstallReasonPost>();
     }
     reasonPost_->Send(TickedReasons(), SuggestionText());
-    Hide();
+    // The main window hides the survey once the progress window is on screen; until then it takes no more
+    // input, so that the answers go once.
+    EnableWindow(GetHWND(), FALSE);
     screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 1);
 }
 

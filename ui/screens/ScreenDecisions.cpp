@@ -86,4 +86,12 @@ std::wstring CompleteWebAddress(const std::wstring& address)
     return L"http://" + address;
 }
 
+CompletionNotes NotesFor(const UninstallSummary& summary, bool installDirLeft)
+{
+    CompletionNotes notes;
+    notes.userFilesKept = installDirLeft && summary.keptAsUsers > 0;
+    notes.restartPending = summary.leftForRestart > 0;
+    return notes;
+}
+
 }  // namespace screens

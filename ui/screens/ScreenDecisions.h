@@ -1,6 +1,9 @@
 // The screens' decisions that need no window: date texts and whole days installed, the escaping of
-// report values and the completion of the questionnaire address.
+// report values, the completion of the questionnaire address and what the completion page adds to its
+// farewell.
 #pragma once
+
+#include "engine/UninstallSummary.h"
 
 #include <windows.h>
 
@@ -24,5 +27,15 @@ std::wstring UninstallEndExtra(int days, const std::wstring& installDate);
 
 // The address unchanged when it contains "http" anywhere, else with "http://" in front.
 std::wstring CompleteWebAddress(const std::wstring& address);
+
+// What the completion page tells besides its farewell: that the user's own files stayed in the installation
+// directory, and that some files go at the next start of Windows.
+struct CompletionNotes {
+    bool userFilesKept = false;
+    bool restartPending = false;
+};
+
+// The notes an uninstall earns: its kept entries count while the installation directory is still there.
+CompletionNotes NotesFor(const UninstallSummary& summary, bool installDirLeft);
 
 }  // namespace screens
