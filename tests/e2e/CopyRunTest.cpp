@@ -133,7 +133,7 @@ TEST_F(CopyRunTest, InstallationDirectoriesNoProductOwnsAreRefusedWithTheirReaso
         ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
         const std::wstring log = wintest::ReadLogText();
-        EXPECT_NE(log.find(L"start refused: the installation directory is not the product's: " + reason +
+        EXPECT_NE(log.find(std::wstring(L"start refused: the installation directory is not the product's: ") + reason +
                            L", path=" + installDir),
                   std::wstring::npos)
             << testing::PrintToString(installDir) << testing::PrintToString(log);
