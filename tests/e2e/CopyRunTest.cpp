@@ -133,9 +133,13 @@ TEST_F(CopyRunTest, InstallationDirectoriesNoProductOwnsAreRefusedWithTheirReaso
         ASSERT_EQ(wintest::RunAndWait(L"\"" + PathJoin(dir, L"Uninstall.exe") + L"\"  /READYUNINSTALL"), 0);
         EXPECT_EQ(dialogs.Texts(), std::vector<std::wstring>{L"卸载程序已被破坏，请重新下载安装后再进行卸载"});
         const std::wstring log = wintest::ReadLogText();
-        EXPECT_NE(log.find(std::wstring(L"start refused: the installation directory is not the product's: ") + reason +
-                           L", path=" + installDir),
-                  std::wstring::npos)
+        // The reason goes on with the path the system resolved; the line ends with the path as registered.
+        const size_t refusal =
+            log.find(std::wstring(L"start refused: the installation directory is not the product's: ") + reason);
+        const std::wstring line =
+            refusal == std::wstring::npos ? std::wstring() : log.substr(refusal, log.find(L"\r\n", refusal) - refusal);
+        const std::wstring tail = L", path=" + installDir;
+        EXPECT_TRUE(line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
             << testing::PrintToString(installDir) << testing::PrintToString(log);
         EXPECT_EQ(log.find(L"start uninstall"), std::wstring::npos);
         EXPECT_TRUE(FileExists(PathJoin(dir, L"Uninstall.exe")));

@@ -108,7 +108,7 @@ TEST_F(RunLogTest, ARefusedStartLogsItsPathAndItsReason)
         {"systemFolder", [] { wintest::SetInstallDirValue(L"C:\\windows"); }, L"/READYUNINSTALL",
          [](const std::wstring&) {
              return L"start refused: the installation directory is not the product's: it is a system folder or a "
-                    L"user's folder, path=C:\\windows";
+                    L"user's folder (C:\\windows), path=C:\\windows";
          }},
         {"noRegistration", [] { wintest::DeleteInstallDirValue(); }, L"/READYUNINSTALL",
          [](const std::wstring&) { return L"start refused: no installation directory is registered, path="; }},
