@@ -4,6 +4,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/DpiScale.h"
 #include "ui/framework/Drawing.h"
+#include "ui/framework/ImageCuts.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/LayerWindowBase.h"

@@ -1,6 +1,7 @@
 // The drawing routines and image frames against the pixels of a 32-bit DIB.
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Drawing.h"
+#include "ui/framework/ImageCuts.h"
 #include "ui/framework/LayerConstants.h"
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceRegistry.h"

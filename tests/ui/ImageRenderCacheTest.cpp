@@ -2,6 +2,7 @@
 // what is already there and at every scale, and a redraw of part of it changes only that part.
 #include "tests/ui/UiTestSupport.h"
 #include "ui/framework/Drawing.h"
+#include "ui/framework/ImageCuts.h"
 #include "ui/framework/LayerImageCtrl.h"
 
 #include <gtest/gtest.h>

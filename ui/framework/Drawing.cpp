@@ -1,10 +1,8 @@
 #include "ui/framework/Drawing.h"
 
+#include "ui/framework/DrawStyle.h"
 #include "ui/framework/GdiHandles.h"
-#include "ui/framework/Image.h"
-#include "ui/framework/LayerConstants.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace draw {
@@ -15,7 +13,6 @@ CDpiScale g_scale;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
-RECT Bounds(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
 
 void DrawTextOnce(Gdiplus::Graphics& graphics, const wchar_t* text, const RECT& rect, Gdiplus::Font* font,
                   COLORREF color, UINT format, BYTE alpha)
@@ -39,8 +36,6 @@ void PrepareText(Gdiplus::Graphics& graphics)
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     }
 }
-
-bool CanDrawImage(HDC dc, const CImage* image) { return dc != nullptr && image != nullptr && image->IsValid(); }
 
 }  // namespace
 
@@ -88,7 +83,7 @@ void Canvas::ApplyScale()
     }
 }
 
-void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source)
+void Canvas::DrawPicture(const Picture& picture, const RECT& dest, const RECT& source)
 {
     // Pixel-exact sampling: a stretched cut never blends with the pixels beyond its source rectangle.
     graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
@@ -98,7 +93,6 @@ void Canvas::DrawImage(const CImage& image, const RECT& dest, const RECT& source
     // cut image share their edges exactly. A cut's edges fall on whole pixels of a larger picture too: the
     // pieces never sample beyond their cut.
     RECT device = g_scale.ToPixels(dest);
-    const CImage::Picture picture = image.PictureFor(g_scale.PictureScale());
     const auto pixelX = [&](int x) { return static_cast<Gdiplus::REAL>(std::lround(x * picture.scaleX)); };
     const auto pixelY = [&](int y) { return static_cast<Gdiplus::REAL>(std::lround(y * picture.scaleY)); };
     // The system's nearest-neighbour stretch may leave the first row or column of a resized piece empty; a
@@ -172,119 +166,6 @@ void DrawOutlinedText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Fo
         }
     }
     DrawTextOnce(canvas.Graphics(), text, rect, font, color, format, alpha);
-}
-
-void DrawNineGrid(HDC dc, const CImage* image, const RECT& dest, const RECT& centre)
-{
-    if (!CanDrawImage(dc, image)) {
-        return;
-    }
-    const int w = image->GetWidth();
-    const int h = image->GetHeight();
-    const int L = centre.left;
-    const int T = centre.top;
-    const int R = centre.right;
-    const int B = centre.bottom;
-    const int rw = w - R;
-    const int bh = h - B;
-    const int W = Width(dest);
-    const int H = Height(dest);
-    const int midW = W - L - rw;
-    const int midH = H - T - bh;
-    struct Piece {
-        RECT source;
-        RECT target;
-    };
-    const Piece pieces[] = {
-        {Bounds(0, 0, L, T), Bounds(dest.left, dest.top, L, T)},
-        {Bounds(R, 0, rw, T), Bounds(dest.right - rw, dest.top, rw, T)},
-        {Bounds(L, 0, R - L, T), Bounds(dest.left + L, dest.top, midW, T)},
-        {Bounds(0, T, L, B - T), Bounds(dest.left, dest.top + T, L, midH)},
-        {Bounds(R, T, rw, B - T), Bounds(dest.right - rw, dest.top + T, rw, midH)},
-        {Bounds(0, B, L, bh), Bounds(dest.left, dest.bottom - bh, L, bh)},
-        {Bounds(R, B, rw, bh), Bounds(dest.right - rw, dest.bottom - bh, rw, bh)},
-        {Bounds(L, B, R - L, bh), Bounds(dest.left + L, dest.bottom - bh, midW, bh)},
-        {Bounds(L, T, R - L, B - T), Bounds(dest.left + L, dest.top + T, midW, midH)},
-    };
-    Canvas canvas(dc);
-    for (const Piece& piece : pieces) {
-        canvas.DrawImage(*image, piece.target, piece.source);
-    }
-}
-
-void DrawThreePartH(HDC dc, const CImage* image, const RECT& dest, int left, int rightStart)
-{
-    if (!CanDrawImage(dc, image)) {
-        return;
-    }
-    const int w = image->GetWidth();
-    const int h = image->GetHeight();
-    Canvas canvas(dc);
-    canvas.DrawImage(*image, Bounds(dest.left, dest.top, left, h), Bounds(0, 0, left, h));
-    if (rightStart > left) {
-        const int step = rightStart - left;
-        const int end = dest.right - (w - rightStart);
-        for (int x = dest.left + left; x < end; x += step) {
-            const int piece = std::min(step, end - x);
-            canvas.DrawImage(*image, Bounds(x, dest.top, piece, h), Bounds(left, 0, piece, h));
-        }
-    }
-    // The right part ends at the destination's right edge: at its own width after a tiled middle,
-    // stretched from the left cap's end when there is no middle (the whole image for zero caps).
-    const int rightWidth = w - rightStart;
-    const RECT rightDest = rightStart > left ? Bounds(dest.right - rightWidth, dest.top, rightWidth, h)
-                                             : Bounds(dest.left + left, dest.top, Width(dest) - left, h);
-    canvas.DrawImage(*image, rightDest, Bounds(rightStart, 0, rightWidth, h));
-}
-
-void DrawThreePartV(HDC dc, const CImage* image, const RECT& dest, int top, int bottomStart)
-{
-    if (!CanDrawImage(dc, image)) {
-        return;
-    }
-    const int w = image->GetWidth();
-    const int h = image->GetHeight();
-    const int bottomCap = h - bottomStart;
-    Canvas canvas(dc);
-    canvas.DrawImage(*image, Bounds(dest.left, dest.top, w, top), Bounds(0, 0, w, top));
-    if (bottomStart > top) {
-        const int step = bottomStart - top;
-        const int end = Height(dest) - bottomCap;
-        for (int y = top; y < end; y += step) {
-            const int piece = std::min(step, end - y);
-            canvas.DrawImage(*image, Bounds(dest.left, dest.top + y, w, piece), Bounds(0, top, w, piece));
-        }
-    }
-    const int capTop = dest.top + std::max(top, Height(dest) - bottomCap);
-    canvas.DrawImage(*image, Bounds(dest.left, capTop, w, bottomCap), Bounds(0, bottomStart, w, bottomCap));
-}
-
-void DrawTiledH(HDC dc, const CImage* image, const RECT& dest, int gap)
-{
-    if (!CanDrawImage(dc, image)) {
-        return;
-    }
-    const int w = image->GetWidth();
-    const int h = image->GetHeight();
-    const int step = std::max(1, w + gap);
-    Canvas canvas(dc);
-    for (int x = dest.left; x <= dest.right; x += step) {
-        canvas.DrawImage(*image, Bounds(x, dest.top, w, h), Bounds(0, 0, w, h));
-    }
-}
-
-void DrawTiledV(HDC dc, const CImage* image, const RECT& dest, int gap)
-{
-    if (!CanDrawImage(dc, image)) {
-        return;
-    }
-    const int w = image->GetWidth();
-    const int h = image->GetHeight();
-    const int step = std::max(1, h + gap);
-    Canvas canvas(dc);
-    for (int y = dest.bottom - h; y >= dest.top; y -= step) {
-        canvas.DrawImage(*image, Bounds(dest.left, y, w, h), Bounds(0, 0, w, h));
-    }
 }
 
 }  // namespace draw

@@ -1,13 +1,11 @@
-// The GDI+ drawing routines of the layered UI: rectangle fill, text, outlined text and the image cuts
-// (nine-grid, three-part, tiled). Colours are COLORREF values with a separate alpha byte.
+// The GDI+ drawing routines of the layered UI: rectangle fill, text, outlined text, and the canvas that draws
+// pictures (the images cut them, ui/framework/ImageCuts.h). Colours are COLORREF values with a separate alpha byte.
 #pragma once
 
 #include "ui/framework/DpiScale.h"
 
 #include <windows.h>
 #include <gdiplus.h>
-
-class CImage;
 
 namespace draw {
 
@@ -39,6 +37,13 @@ Gdiplus::Color ToColor(COLORREF color, BYTE alpha);
 // The string format that the text-format bits stand for.
 void ApplyTextFormat(Gdiplus::StringFormat& format, UINT bits);
 
+// One decoded picture of an image and its pixels per image unit across and down.
+struct Picture {
+    Gdiplus::Bitmap* bitmap;
+    Gdiplus::REAL scaleX;
+    Gdiplus::REAL scaleY;
+};
+
 // A GDI+ graphics object over a device context for one drawing call, in layout units at the drawing scale.
 class Canvas {
 public:
@@ -47,9 +52,9 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     Gdiplus::Graphics& Graphics() { return graphics_; }
-    // Stretches the source rectangle of image (in the image's units: pixels at 100 per cent) onto the
-    // destination rectangle, from the image's picture for the drawing scale.
-    void DrawImage(const CImage& image, const RECT& dest, const RECT& source);
+    // Stretches the source rectangle of a picture (in its image's units: pixels at 100 per cent) onto the
+    // destination rectangle.
+    void DrawPicture(const Picture& picture, const RECT& dest, const RECT& source);
 
 private:
     // Draws in layout units from here on: the drawing scale as the world transform.
@@ -72,19 +77,5 @@ int MeasureTextWidth(const wchar_t* text, Gdiplus::Font* font);
 // in the text colour; without outline colour only the text.
 void DrawOutlinedText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font, COLORREF color,
                       COLORREF outline, UINT format, BYTE alpha);
-
-// Stretches the image over dest keeping its borders: centre is the stretching part in image coordinates.
-void DrawNineGrid(HDC dc, const CImage* image, const RECT& dest, const RECT& centre);
-
-// Left cap 0..left, tiled middle left..rightStart, right part rightStart..width at the right edge; without a
-// middle the right part is stretched from the cap's end (with zero caps the whole image over the width).
-void DrawThreePartH(HDC dc, const CImage* image, const RECT& dest, int left, int rightStart);
-// The same downwards: top cap 0..top, tiled middle top..bottomStart, bottom cap.
-void DrawThreePartV(HDC dc, const CImage* image, const RECT& dest, int top, int bottomStart);
-
-// Whole copies from the left edge rightward, one every width + gap, while a copy starts inside dest.
-void DrawTiledH(HDC dc, const CImage* image, const RECT& dest, int gap);
-// Whole copies from the bottom edge upward, one every height + gap, while a copy's top is inside dest.
-void DrawTiledV(HDC dc, const CImage* image, const RECT& dest, int gap);
 
 }  // namespace draw

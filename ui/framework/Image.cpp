@@ -3,7 +3,6 @@
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "ui/framework/DpiScale.h"
-#include "ui/framework/Drawing.h"
 #include "ui/framework/StripShrinker.h"
 
 #include <cstring>
@@ -163,5 +162,10 @@ void CImage::Draw(HDC dc, int x, int y, int width, int height, int srcX, int src
         return;
     }
     draw::Canvas canvas(dc);
-    canvas.DrawImage(*this, {x, y, x + width, y + height}, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    DrawOn(canvas, {x, y, x + width, y + height}, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+}
+
+void CImage::DrawOn(draw::Canvas& canvas, const RECT& dest, const RECT& source) const
+{
+    canvas.DrawPicture(PictureFor(draw::GetScale().PictureScale()), dest, source);
 }

@@ -5,6 +5,8 @@
 // round(frame width x scale) by round(height x scale) pixels.
 #pragma once
 
+#include "ui/framework/Drawing.h"
+
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -20,11 +22,7 @@ public:
     CImage& operator=(const CImage&) = delete;
 
     // One picture of the image and its pixels per image unit across and down.
-    struct Picture {
-        Gdiplus::Bitmap* bitmap;
-        Gdiplus::REAL scaleX;
-        Gdiplus::REAL scaleY;
-    };
+    using Picture = draw::Picture;
 
     // Decodes the resource id of the given type from module (null: the executable); true when valid.
     bool LoadFromResource(int resourceId, HMODULE module, const wchar_t* resourceType);
@@ -47,6 +45,8 @@ public:
     void DrawFrame(HDC dc, int x, int y, int width, int height, int index) const;
     // Stretches a source rectangle of the image onto a destination rectangle.
     void Draw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight) const;
+    // The same on a canvas, from the picture for the drawing scale; for a valid image only.
+    void DrawOn(draw::Canvas& canvas, const RECT& dest, const RECT& source) const;
 
 private:
     void Reset();

@@ -1,8 +1,8 @@
 #include "ui/framework/LayerCtrl.h"
 
 #include "ui/framework/DpiScale.h"
-#include "ui/framework/Drawing.h"
 #include "ui/framework/Image.h"
+#include "ui/framework/ImageCuts.h"
 
 void CLayerCtrl::SetChildWindow(HWND window)
 {

@@ -3,6 +3,7 @@
 #include "base/StringUtil.h"
 #include "ui/framework/Drawing.h"
 #include "ui/framework/Image.h"
+#include "ui/framework/ImageCuts.h"
 
 namespace {
 
