@@ -1,10 +1,10 @@
 #include "startup/Startup.h"
 
 #include "base/ComApartment.h"
+#include "base/log/SmartLogger.h"
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/WebAddress.h"
-#include "base/log/SmartLogger.h"
 #include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "config/ProtectedFolders.h"
@@ -18,15 +18,15 @@
 #include "startup/CallerCheck.h"
 #include "startup/CommandParser.h"
 #include "startup/InstanceMutex.h"
-#include "startup/ReRegistration.h"
 #include "startup/Relaunch.h"
+#include "startup/ReRegistration.h"
 #include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
-#include "ui/framework/DpiScale.h"
-#include "ui/framework/MessageBox.h"
-#include "ui/framework/UiEnvironment.h"
-#include "ui/framework/WindowModule.h"
+#include "ui/drawing/DpiScale.h"
+#include "ui/pictures/UiEnvironment.h"
 #include "ui/screens/MainLoop.h"
+#include "ui/window/MessageBox.h"
+#include "ui/window/WindowModule.h"
 
 #include <clocale>
 #include <optional>

@@ -8,8 +8,8 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/UninstallTask.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/UiEnvironment.h"
 #include "ui/framework/UIThreadWindow.h"
+#include "ui/pictures/UiEnvironment.h"
 
 #include <windows.h>
 

@@ -14,8 +14,8 @@
 #include "net/TestService.h"
 #include "screens/ScreenDriver.h"
 #include "support/WineTestSupport.h"
+#include "ui/drawing/DpiScale.h"
 #include "ui/UiTestSupport.h"
-#include "ui/framework/DpiScale.h"
 
 #include <gtest/gtest.h>
 

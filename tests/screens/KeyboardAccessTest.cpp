@@ -18,7 +18,7 @@
 #include "screens/ScreenReader.h"
 #include "support/WineTestSupport.h"
 #include "ui/UiTestSupport.h"
-#include "ui/framework/EditEx.h"
+#include "ui/window/EditEx.h"
 
 #include <gdiplus.h>
 #include <gtest/gtest.h>

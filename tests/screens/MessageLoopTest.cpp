@@ -1,7 +1,7 @@
 // The UI thread's message loop: idle work while the queue is empty, re-armed by every message but mouse
 // moves, paints and the system timer, and filters that may consume a message before it is dispatched.
-#include "ui/framework/MessageLoop.h"
-#include "ui/framework/WindowModule.h"
+#include "ui/window/MessageLoop.h"
+#include "ui/window/WindowModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // files' 98, and repeats), and a screen reader reads the bar by its name with the percentage it shows.
 #include "tests/screens_tips/TipTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/LayerProgress.h"
+#include "ui/controls/LayerProgress.h"
 #include "ui/screens/ProgressWnd.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The screens' skin pictures: an id the product identity names is used only when the program carries a
 // picture under it that decodes; otherwise the screen's own picture is drawn.
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/pictures/ResourceRegistry.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 

@@ -2,11 +2,11 @@
 // it from the colours' relative luminance: the grey cue of the input boxes and the hint line's red as the code
 // draws them, and the prompts, subtitle and footer that the pictures carry, at 100 and 200 per cent, from their
 // darkest pixel (the text's own colour where a stroke covers the pixel whole).
-#include "ui/framework/EditEx.h"
-#include "ui/framework/Image.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/pictures/Image.h"
+#include "ui/pictures/ResourceRegistry.h"
 #include "ui/screens/QuestionInputWnd.h"
 #include "ui/screens/ScreenImages.h"
+#include "ui/window/EditEx.h"
 
 #include <gtest/gtest.h>
 

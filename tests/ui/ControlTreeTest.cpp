@@ -1,14 +1,14 @@
 // The control tree's rules with synthetic mouse calls and timer ticks, and what the standard controls
 // draw and report.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/LayerButtonCtrl.h"
-#include "ui/framework/LayerCheckboxCtrl.h"
-#include "ui/framework/LayerControlRootView.h"
-#include "ui/framework/LayerImageCtrl.h"
-#include "ui/framework/LayerLabelCtrl.h"
-#include "ui/framework/LayerProgress.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerButtonCtrl.h"
+#include "ui/controls/LayerCheckboxCtrl.h"
+#include "ui/controls/LayerControlRootView.h"
+#include "ui/controls/LayerImageCtrl.h"
+#include "ui/controls/LayerLabelCtrl.h"
+#include "ui/controls/LayerProgress.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

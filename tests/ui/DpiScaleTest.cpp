@@ -2,15 +2,15 @@
 // nearest carried scale drawn at the scaled size, and a real window that takes a new DPI, draws its
 // frame at it and maps real mouse clicks back onto its controls.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/DpiScale.h"
-#include "ui/framework/Drawing.h"
-#include "ui/framework/ImageCuts.h"
-#include "ui/framework/LayerButtonCtrl.h"
-#include "ui/framework/LayerConstants.h"
-#include "ui/framework/LayerWindowBase.h"
-#include "ui/framework/MessageBox.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerButtonCtrl.h"
+#include "ui/controls/LayerConstants.h"
+#include "ui/drawing/DpiScale.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/pictures/ImageCuts.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
+#include "ui/window/LayerWindowBase.h"
+#include "ui/window/MessageBox.h"
 
 #include <gtest/gtest.h>
 

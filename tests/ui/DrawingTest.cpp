@@ -1,10 +1,10 @@
 // The drawing routines and image frames against the pixels of a 32-bit DIB.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/Drawing.h"
-#include "ui/framework/ImageCuts.h"
-#include "ui/framework/LayerConstants.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerConstants.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/pictures/ImageCuts.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

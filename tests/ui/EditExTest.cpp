@@ -1,10 +1,10 @@
 // The superclassed edit box inside a real window: Enter, the parent's character notices, hiding when
 // it loses the focus while empty, and the grey cue text.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/EditEx.h"
-#include "ui/framework/LayerConstants.h"
-#include "ui/framework/LayerWindowBase.h"
-#include "ui/framework/UIFont.h"
+#include "ui/controls/LayerConstants.h"
+#include "ui/drawing/UIFont.h"
+#include "ui/window/EditEx.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // An image control draws through its render cache exactly what the drawing routines draw directly, over
 // what is already there and at every scale, and a redraw of part of it changes only that part.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/Drawing.h"
-#include "ui/framework/ImageCuts.h"
-#include "ui/framework/LayerImageCtrl.h"
+#include "ui/controls/LayerImageCtrl.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/pictures/ImageCuts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // button once the keyboard is used, a window lying over another as part of its page taking the keyboard
 // that window gets, and the accessibility tree listing the controls in the order of the Tab key.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/LayerButtonCtrl.h"
-#include "ui/framework/LayerCheckboxCtrl.h"
-#include "ui/framework/LayerLabelCtrl.h"
-#include "ui/framework/LayerWindowBase.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerButtonCtrl.h"
+#include "ui/controls/LayerCheckboxCtrl.h"
+#include "ui/controls/LayerLabelCtrl.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>

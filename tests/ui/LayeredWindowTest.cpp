@@ -2,14 +2,14 @@
 // alpha and captured in screenshots, real mouse input, drag hit-testing, timers, tooltips and the
 // painting of an ordinary window.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/Drawing.h"
-#include "ui/framework/LayerButtonCtrl.h"
-#include "ui/framework/LayerImageCtrl.h"
-#include "ui/framework/LayerLabelCtrl.h"
-#include "ui/framework/LayerProgress.h"
-#include "ui/framework/LayerWindowBase.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerButtonCtrl.h"
+#include "ui/controls/LayerImageCtrl.h"
+#include "ui/controls/LayerLabelCtrl.h"
+#include "ui/controls/LayerProgress.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <gtest/gtest.h>
 

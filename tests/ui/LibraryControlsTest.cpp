@@ -1,11 +1,11 @@
 // The controls of the library that the screens do not use yet: frame animation, the creeping
 // progress bar and the host of a native child window.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/LayerAnimateCtrl.h"
-#include "ui/framework/LayerControlRootView.h"
-#include "ui/framework/LayerCtrl.h"
-#include "ui/framework/LayerProgressSpecial.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/controls/LayerAnimateCtrl.h"
+#include "ui/controls/LayerControlRootView.h"
+#include "ui/controls/LayerCtrl.h"
+#include "ui/controls/LayerProgressSpecial.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

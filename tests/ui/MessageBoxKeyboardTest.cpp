@@ -1,7 +1,7 @@
 // The program's message box answered from the keyboard: Enter takes the primary button, Tab and Shift+Tab
 // move the focus between the buttons (with the focus mark), Space presses the focused one, Esc closes.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/MessageBox.h"
+#include "ui/window/MessageBox.h"
 
 #include <gtest/gtest.h>
 

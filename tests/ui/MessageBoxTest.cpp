@@ -1,7 +1,7 @@
 // The program's message box: shown from its dialog template, drawn by its control tree, answered with
 // real mouse clicks on its drawn buttons, its buttons named for what they do, and never shown in silent mode.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/MessageBox.h"
+#include "ui/window/MessageBox.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>

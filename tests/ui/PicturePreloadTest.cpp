@@ -1,8 +1,8 @@
 // Pictures decoded ahead on a thread of their own: the registry takes over what was decoded, keeps what it
 // decoded itself meanwhile, and leaves everything else to its decoding on first use.
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/PicturePreload.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/pictures/PicturePreload.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The resource registry, the start-up registrations and the choice of the UI face.
 #include "base/PathUtil.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
-#include "ui/framework/UIFont.h"
+#include "ui/drawing/UIFont.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // picture rendered at 150 per cent from its drawing.
 #include "base/PathUtil.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/Image.h"
-#include "ui/framework/ResourceRegistry.h"
+#include "ui/pictures/Image.h"
+#include "ui/pictures/ResourceRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The UI's face when none of its candidate faces is installed: an installed face that has the glyphs of the
 // screens' Chinese captions, with which GDI+ draws them.
-#include "ui/framework/UIFont.h"
+#include "ui/drawing/UIFont.h"
 
 #include <gdiplus.h>
 #include <gtest/gtest.h>

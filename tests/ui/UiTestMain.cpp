@@ -1,6 +1,6 @@
 // The UI tests run with the common controls and GDI+ set up, the UI font chosen and the program's
 // registrations made, as the first screen of the program leaves the process.
-#include "ui/framework/UiEnvironment.h"
+#include "ui/pictures/UiEnvironment.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>

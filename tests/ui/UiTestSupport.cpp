@@ -3,7 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/MemoryDC.h"
+#include "ui/drawing/MemoryDC.h"
 
 #include <gdiplus.h>
 #include <gtest/gtest.h>

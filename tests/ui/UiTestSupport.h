@@ -3,9 +3,9 @@
 // and screenshots of the test display.
 #pragma once
 
-#include "ui/framework/GdiHandles.h"
-#include "ui/framework/ILayerWindow.h"
-#include "ui/framework/Image.h"
+#include "ui/controls/ILayerWindow.h"
+#include "ui/drawing/GdiHandles.h"
+#include "ui/pictures/Image.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // path with message 1124 (2, 0) to the main window.
 #pragma once
 
-#include "ui/framework/IBaseWnd.h"
-#include "ui/framework/LayerWindowBase.h"
+#include "ui/window/IBaseWnd.h"
+#include "ui/window/LayerWindowBase.h"
 
 class CLayerImageCtrl;
 

@@ -1,9 +1,9 @@
 #include "ui/screens/LostFeedbackWnd.h"
 
-#include "ui/framework/LayerConstants.h"
-#include "ui/framework/LayerControlGroup.h"
-#include "ui/framework/LayerLabelCtrl.h"
-#include "ui/framework/ResourceIds.h"
+#include "ui/controls/LayerConstants.h"
+#include "ui/controls/LayerControlGroup.h"
+#include "ui/controls/LayerLabelCtrl.h"
+#include "ui/pictures/ResourceIds.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 

@@ -3,11 +3,11 @@
 #include "base/log/SmartLogger.h"
 #include "engine/UninstallTask.h"
 #include "startup/CommandParser.h"
-#include "ui/framework/MessageLoop.h"
-#include "ui/framework/UiEnvironment.h"
-#include "ui/framework/WindowModule.h"
+#include "ui/pictures/UiEnvironment.h"
 #include "ui/screens/MainWnd.h"
 #include "ui/screens/ProgressWnd.h"
+#include "ui/window/MessageLoop.h"
+#include "ui/window/WindowModule.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 // other screen reports back to it. Closing it ends the program.
 #pragma once
 
-#include "ui/framework/LayerWindowBase.h"
 #include "ui/screens/BaseTipWnd.h"
 #include "ui/screens/ProgressWnd.h"
 #include "ui/screens/QuestionWnd.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <memory>
 #include <vector>

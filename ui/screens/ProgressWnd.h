@@ -5,9 +5,9 @@
 
 #include "base/ScopedHandle.h"
 #include "engine/UninstallCallback.h"
-#include "ui/framework/IBaseWnd.h"
-#include "ui/framework/LayerWindowBase.h"
 #include "ui/screens/ScreenDecisions.h"
+#include "ui/window/IBaseWnd.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <string>
 

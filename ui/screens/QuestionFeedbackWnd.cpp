@@ -1,13 +1,13 @@
 #include "ui/screens/QuestionFeedbackWnd.h"
 
-#include "ui/framework/LayerConstants.h"
-#include "ui/framework/LayerControlGroup.h"
-#include "ui/framework/LayerImageCtrl.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/WindowImpl.h"
+#include "ui/controls/LayerConstants.h"
+#include "ui/controls/LayerControlGroup.h"
+#include "ui/controls/LayerImageCtrl.h"
+#include "ui/pictures/ResourceIds.h"
 #include "ui/screens/ScreenBuilder.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
+#include "ui/window/WindowImpl.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "net/ContactFeedbackPost.h"
-#include "ui/framework/EditEx.h"
-#include "ui/framework/LayerWindowBase.h"
+#include "ui/window/EditEx.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <memory>
 #include <mutex>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "net/UninstallReasonPost.h"
-#include "ui/framework/EditEx.h"
-#include "ui/framework/IBaseWnd.h"
-#include "ui/framework/LayerWindowBase.h"
+#include "ui/window/EditEx.h"
+#include "ui/window/IBaseWnd.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <memory>
 #include <string>

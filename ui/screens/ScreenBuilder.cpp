@@ -1,17 +1,17 @@
 #include "ui/screens/ScreenBuilder.h"
 
 #include "config/ProductInfo.h"
-#include "ui/framework/DpiScale.h"
-#include "ui/framework/Image.h"
-#include "ui/framework/LayerButtonCtrl.h"
-#include "ui/framework/LayerCheckboxCtrl.h"
-#include "ui/framework/LayerControlGroup.h"
-#include "ui/framework/LayerImageCtrl.h"
-#include "ui/framework/LayerLabelCtrl.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceRegistry.h"
-#include "ui/framework/WindowImpl.h"
+#include "ui/controls/LayerButtonCtrl.h"
+#include "ui/controls/LayerCheckboxCtrl.h"
+#include "ui/controls/LayerControlGroup.h"
+#include "ui/controls/LayerImageCtrl.h"
+#include "ui/controls/LayerLabelCtrl.h"
+#include "ui/drawing/DpiScale.h"
+#include "ui/pictures/Image.h"
+#include "ui/pictures/ResourceIds.h"
+#include "ui/pictures/ResourceRegistry.h"
 #include "ui/screens/ScreenImages.h"
+#include "ui/window/WindowImpl.h"
 
 namespace screens {
 

@@ -3,7 +3,7 @@
 // the placing, skin choices and caption white the screens share.
 #pragma once
 
-#include "ui/framework/ILayerWindow.h"
+#include "ui/controls/ILayerWindow.h"
 
 #include <windows.h>
 
