@@ -149,7 +149,7 @@ protected:
         SetWindowPos(GetHwnd(), nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetScreenSize(kScreenWidth, kScreenHeight);
         auto* button = new CLayerButtonCtrl();
-        button->Create(GetHwnd(), this, kButtonId, kButton, 0);
+        button->Create(GetHwnd(), &GetHost(), kButtonId, kButton, 0);
         button->SetImage(CResourceRegistry::Instance()->GetImage(res::kMessageBoxPrimaryButton));
         GetRootView()->AddChild(button);
     }

@@ -52,20 +52,20 @@ protected:
         for (const auto& [id, rect, text] : {std::make_tuple(kOtherId, RECT{300, 240, 396, 272}, L"其他"),
                                              std::make_tuple(kDefaultId, RECT{420, 240, 516, 272}, L"确认")}) {
             auto* button = new CLayerButtonCtrl();
-            button->Create(GetHwnd(), this, id, rect, 0);
+            button->Create(GetHwnd(), &GetHost(), id, rect, 0);
             button->SetImage(registry.GetImage(res::kMessageBoxPrimaryButton));
             button->SetText(text, 0);
             button->SetFont(registry.GetFont(res::kFont14));
             root.AddChild(button);
         }
         auto* title = new CLayerLabelCtrl();
-        title->Create(GetHwnd(), this, 2000, 24, 70, 450, 100, 0);
+        title->Create(GetHwnd(), &GetHost(), 2000, 24, 70, 450, 100, 0);
         title->SetText(L"标题", 0);
         title->SetFont(registry.GetFont(res::kFont17));
         root.AddChild(title);
         for (const Box& box : kBoxes) {
             auto* check = new CLayerCheckboxCtrl();
-            check->Create(GetHwnd(), this, box.id, box.rect, 0);
+            check->Create(GetHwnd(), &GetHost(), box.id, box.rect, 0);
             check->SetText(box.name, 0);
             check->SetFont(registry.GetFont(res::kFont14));
             check->SetAutoToggle(1);
@@ -225,7 +225,7 @@ protected:
     void OnCreate() override
     {
         auto* button = new CLayerButtonCtrl();
-        button->Create(GetHwnd(), this, 1, 20, 20, 96, 32, 0);
+        button->Create(GetHwnd(), &GetHost(), 1, 20, 20, 96, 32, 0);
         button->SetText(L"提交", 0);
         GetRootView()->AddChild(button);
         ShowWindow(GetHwnd(), SW_SHOWNA);

@@ -55,14 +55,14 @@ protected:
         CResourceRegistry& registry = *CResourceRegistry::Instance();
         CLayerControlRootView& root = *GetRootView();
         auto* title = new CLayerLabelCtrl();
-        title->Create(GetHwnd(), this, kLabelId, 20, 20, 300, 50, 0);
+        title->Create(GetHwnd(), &GetHost(), kLabelId, 20, 20, 300, 50, 0);
         title->SetText(L"凯洛壁纸卸载", 0);
         title->SetTextColor(RGB(255, 255, 255), 0);
         title->SetFont(registry.GetFont(res::kFont22));
         root.AddChild(title);
 
         button = new CLayerButtonCtrl();
-        button->Create(GetHwnd(), this, kButtonId, 20, 110, 106, 40, 0);
+        button->Create(GetHwnd(), &GetHost(), kButtonId, 20, 110, 106, 40, 0);
         button->SetImage(registry.GetImage(res::kMessageBoxPrimaryButton));
         button->SetText(L"继续卸载", 0);
         button->SetTextColor(RGB(255, 255, 255), 0);
@@ -72,14 +72,14 @@ protected:
 
         if (backdrop != nullptr) {
             auto* image = new CLayerImageCtrl();
-            image->Create(GetHwnd(), this, 2002, 0, 150, 400, 50, 0);
+            image->Create(GetHwnd(), &GetHost(), 2002, 0, 150, 400, 50, 0);
             image->SetImage(const_cast<CImage*>(backdrop), 0);
             const RECT centre = {10, 10, 20, 20};
             image->SetNineGrid(&centre);
             root.AddChild(image);
         }
         bar = new CLayerProgress();
-        bar->Create(GetHwnd(), this, 2001, 20, 170, 360, 12, 0);
+        bar->Create(GetHwnd(), &GetHost(), 2001, 20, 170, 360, 12, 0);
         bar->SetBackgroundColor(RGB(200, 200, 200), 0);
         bar->SetFillColor(RGB(0, 200, 80), 0);
         bar->SetPos(60, 0);
@@ -202,7 +202,7 @@ TEST_F(LayeredWindowTest, APartialRedrawChangesOnlyItsRectangle)
     Open(screen);
     screen.panel = RGB(200, 30, 30);
     const int before = screen.frames;
-    screen.Redraw(new RECT{300, 0, 400, 50}, 1);
+    screen.GetHost().Redraw(new RECT{300, 0, 400, 50}, true);
     uitest::PumpMessages(2000, [&] { return screen.frames > before; });
     uitest::PumpMessages(200);
     const std::wstring shot = uitest::ShotPath(L"layered-partial");
@@ -263,7 +263,7 @@ TEST_F(LayeredWindowTest, AMovingBarOverAStretchedPictureLooksAsAWholeRedraw)
     ExpectNear(uitest::ShotPixel(moved, kLeft + 20 + 360 * 84 / 100, kTop + 176), {0, 200, 80}, 3, "fill at 85 %");
 
     const int before = screen.frames;
-    screen.Redraw(nullptr, 1);
+    screen.GetHost().Redraw(nullptr, true);
     uitest::PumpMessages(2000, [&] { return screen.frames > before; });
     uitest::PumpMessages(200);
     const std::wstring whole = uitest::ShotPath(L"layered-bar-whole");
@@ -292,43 +292,43 @@ TEST_F(LayeredWindowTest, TimersKeepTheirFirstIntervalAndReachTheirControl)
     TestScreen screen(kLayeredScreenTraits);
     Open(screen);
     auto* counter = new TickCounter();
-    counter->Create(screen.GetHwnd(), &screen, 77, 0, 0, 1, 1, 0);
+    counter->Create(screen.GetHwnd(), &screen.GetHost(), 77, 0, 0, 1, 1, 0);
     screen.GetRootView()->AddChild(counter);
     counter->StartTimer(77, 20);
-    EXPECT_EQ(screen.SetTimer(88, 60000), 1);
-    EXPECT_EQ(screen.SetTimer(88, 10), 1);
-    EXPECT_EQ(screen.Timers().at(88), 2);
+    EXPECT_TRUE(screen.GetHost().SetTimer(88, 60000));
+    EXPECT_TRUE(screen.GetHost().SetTimer(88, 10));
+    EXPECT_EQ(screen.GetHost().Timers().at(88), 2);
     uitest::PumpMessages(2000, [&] { return counter->ticks >= 3; });
     EXPECT_GE(counter->ticks, 3);
-    EXPECT_EQ(screen.KillTimer(88), 1);
-    EXPECT_EQ(screen.Timers().count(88), 0u);
-    EXPECT_EQ(screen.KillTimer(88), 0);
+    EXPECT_TRUE(screen.GetHost().KillTimer(88));
+    EXPECT_EQ(screen.GetHost().Timers().count(88), 0u);
+    EXPECT_FALSE(screen.GetHost().KillTimer(88));
     counter->StopTimer(77);
     const int ticks = counter->ticks;
     uitest::PumpMessages(200);
     EXPECT_EQ(counter->ticks, ticks);
     DestroyWindow(screen.GetHwnd());
-    EXPECT_TRUE(screen.Timers().empty());
-    EXPECT_EQ(screen.SetTimer(5, 10), 0);
+    EXPECT_TRUE(screen.GetHost().Timers().empty());
+    EXPECT_FALSE(screen.GetHost().SetTimer(5, 10));
 }
 
 TEST_F(LayeredWindowTest, TheSameTooltipTextIsNotRegisteredAgain)
 {
     TestScreen screen(kLayeredScreenTraits);
     Open(screen);
-    screen.ShowTooltip(1, L"卸载");
+    screen.GetHost().ShowTooltip(true, L"卸载");
     HWND tooltip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
     while (tooltip != nullptr && GetWindow(tooltip, GW_OWNER) != screen.GetHwnd()) {
         tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr);
     }
     ASSERT_NE(tooltip, nullptr);
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
-    screen.ShowTooltip(1, L"卸载");
+    screen.GetHost().ShowTooltip(true, L"卸载");
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
-    EXPECT_EQ(screen.GetTooltipText(), L"卸载");
-    screen.ShowTooltip(0, L"");
+    EXPECT_EQ(screen.GetHost().GetTooltipText(), L"卸载");
+    screen.GetHost().ShowTooltip(false, L"");
     EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
-    EXPECT_EQ(screen.GetTooltipText(), L"");
+    EXPECT_EQ(screen.GetHost().GetTooltipText(), L"");
     DestroyWindow(screen.GetHwnd());
     EXPECT_FALSE(IsWindow(tooltip));
 }

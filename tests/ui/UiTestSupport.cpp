@@ -96,23 +96,23 @@ std::unique_ptr<CImage> MakeImage(int width, int height, const std::function<uin
     return image;
 }
 
-void FakeWindow::ShowTooltip(int show, const std::wstring& text) { tooltips.push_back(show ? text : L""); }
+void FakeWindow::ShowTooltip(bool show, const std::wstring& text) { tooltips.push_back(show ? text : L""); }
 
-int FakeWindow::SetTimer(UINT id, UINT) 
+bool FakeWindow::SetTimer(UINT id, UINT)
 {
     timers.push_back(id);
-    return 1;
+    return true;
 }
 
-int FakeWindow::KillTimer(UINT id)
+bool FakeWindow::KillTimer(UINT id)
 {
     timers.erase(std::remove(timers.begin(), timers.end(), id), timers.end());
-    return 1;
+    return true;
 }
 
 void FakeWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { posted.push_back({message, wParam, lParam}); }
 
-void FakeWindow::Redraw(RECT* rect, int)
+void FakeWindow::Redraw(RECT* rect, bool)
 {
     redraws.push_back(rect != nullptr ? *rect : RECT{});
     delete rect;

@@ -63,15 +63,15 @@ public:
         WPARAM wParam;
         LPARAM lParam;
     };
-    int GetOutlineMode() override { return 0; }
-    void SetOutlineMode(int) override {}
+    bool GetOutlineMode() override { return false; }
+    void SetOutlineMode(bool) override {}
     HWND GetHWND() override { return nullptr; }
-    void ShowTooltip(int show, const std::wstring& text) override;
-    int SetTimer(UINT id, UINT milliseconds) override;
-    int KillTimer(UINT id) override;
+    void ShowTooltip(bool show, const std::wstring& text) override;
+    bool SetTimer(UINT id, UINT milliseconds) override;
+    bool KillTimer(UINT id) override;
     void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 0; }
-    void Redraw(RECT* rect, int full) override;
+    void Redraw(RECT* rect, bool full) override;
 
     std::vector<Posted> posted;
     std::vector<RECT> redraws;  // whole-window requests as an empty rectangle

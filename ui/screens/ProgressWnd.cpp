@@ -78,7 +78,7 @@ constexpr NoteColors kOnPicture = {0xF5E0D6, 0xFFD73E, 0xFFF0B4, 0xC8A02A};
 constexpr NoteColors kOnWhite = {0x666666, 0xD0741A, 0xE8962A, 0x9A5614};
 
 // The notes' lines from top (in the parent's coordinates) downwards, in the colours of the page.
-void AddNotes(ILayerWindow& window, CLayerControlGroup& parent, int top, const NoteColors& colors,
+void AddNotes(CLayerWindowBase& window, CLayerControlGroup& parent, int top, const NoteColors& colors,
               const screens::CompletionNotes& notes)
 {
     screens::CScreenBuilder build(window);
@@ -215,7 +215,7 @@ void CProgressWnd::OnUninstallEnd()
     const std::wstring dir = InstallDir();
     const bool dirLeft = !dir.empty() && DirectoryExists(dir);
     ShowCompletionPage(screens::NotesFor(UninstallTask().Uninstaller().Summary(), dirLeft));
-    Redraw(nullptr, 1);
+    GetHost().Redraw(nullptr, true);
     Log(L"uninstall end callback");
     finished_ = 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/controls/ILayerWindow.h"
+#include "ui/window/LayerWindowBase.h"
 
 #include <windows.h>
 
@@ -39,7 +40,7 @@ public:
     // Decorative controls (pictures, captions nobody presses) have ids from here on.
     static constexpr int kFirstDecorativeId = 2000;
 
-    explicit CScreenBuilder(ILayerWindow& window) : window_(window) {}
+    explicit CScreenBuilder(CLayerWindowBase& window) : window_(window.GetHost()) {}
 
     // The window's client area as a control rectangle.
     Bounds ClientBounds() const;

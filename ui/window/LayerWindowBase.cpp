@@ -1,6 +1,5 @@
 #include "ui/window/LayerWindowBase.h"
 
-#include "ui/access/LayerAccessible.h"
 #include "ui/controls/LayerConstants.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/MemoryDC.h"
@@ -12,9 +11,6 @@ namespace {
 // Class style of every screen class: CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS.
 constexpr UINT kScreenClassStyle = 0xB;
 constexpr COLORREF kDefaultBackground = 0x00FF00;
-constexpr int kTooltipMaxWidth = 300;
-constexpr UINT kToolInfoSizeV6 = 48;
-constexpr UINT kToolInfoSizeOld = 44;
 // Mouse messages 0x200 to 0x20D reach the tooltip.
 constexpr UINT kLastRelayedMouseMessage = 0x20D;
 // Declared from Windows 8.1 on.
@@ -46,22 +42,12 @@ RECT RedrawArea(const CDpiScale& scale, const RECT& units)
     return area;
 }
 
-DWORD MajorVersion()
-{
-    OSVERSIONINFOW info = {sizeof(info)};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExW(&info);
-#pragma GCC diagnostic pop
-    return info.dwMajorVersion;
-}
-
 }  // namespace
 
 CLayerWindowBase::CLayerWindowBase(const CWinTraits& traits, const wchar_t* className)
-    : traits_(traits), classInfo_{className, nullptr, kScreenClassStyle, 0, nullptr, {}},
-      root_(std::make_unique<CLayerControlRootView>()), focus_(std::make_unique<CFocusManager>(*this, *root_))
+    : traits_(traits), classInfo_{className, nullptr, kScreenClassStyle, 0, nullptr, {}}, host_(*this)
 {
+    host_.EnableTooltips();
 }
 
 CLayerWindowBase::~CLayerWindowBase()
@@ -69,7 +55,6 @@ CLayerWindowBase::~CLayerWindowBase()
     if (IsWindow()) {
         DestroyWindow(GetHwnd());
     }
-    timers_.clear();
 }
 
 HWND CLayerWindowBase::CreateScreen()
@@ -81,7 +66,7 @@ HWND CLayerWindowBase::CreateScreen()
 
 void CLayerWindowBase::SetScreenSize(int width, int height)
 {
-    SetWindowPos(GetHwnd(), nullptr, 0, 0, scale_.ToPixels(width), scale_.ToPixels(height),
+    SetWindowPos(GetHwnd(), nullptr, 0, 0, GetScale().ToPixels(width), GetScale().ToPixels(height),
                  SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -135,9 +120,9 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
         HandleDestroy();
         return handled_;
     case WM_SIZE: {
-        const int width = scale_.ToUnits(XFromLParam(lParam));
-        const int height = scale_.ToUnits(YFromLParam(lParam));
-        root_->OnSize(0, 0, width, height);
+        const int width = GetScale().ToUnits(XFromLParam(lParam));
+        const int height = GetScale().ToUnits(YFromLParam(lParam));
+        host_.Root().OnSize(0, 0, width, height);
         OnSize(0, 0, width, height);
         return handled_;
     }
@@ -145,18 +130,18 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
         HandleDpiChanged(wParam, lParam);
         return true;
     case WM_TIMER:
-        root_->OnTimer(static_cast<UINT>(wParam));
+        host_.Root().OnTimer(static_cast<UINT>(wParam));
         OnTimer(static_cast<UINT>(wParam));
         return handled_;
     case WM_MOUSEHOVER: {
-        const POINT at = UnitsAt(lParam);
-        root_->OnMouseHover(flags, at.x, at.y);
+        host_.RouteMouse(message, wParam, lParam);
+        const POINT at = host_.UnitsAt(lParam);
         OnMouseHover(flags, at.x, at.y);
         return handled_;
     }
     case WM_MOUSELEAVE:
-        if (!mouseOutside_) {
-            HandleMouseLeave();
+        if (host_.LeaveMouse()) {
+            OnMouseLeave();
         }
         return handled_;
     case WM_NCHITTEST:
@@ -164,7 +149,7 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
         return handled_;
     case WM_SETCURSOR: {
         int cursorHandled = 0;
-        root_->OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam), &cursorHandled);
+        host_.Root().OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam), &cursorHandled);
         result = cursorHandled ? 1 : DefWindowProc();
         return handled_;
     }
@@ -179,17 +164,17 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
         HandleRedraw(reinterpret_cast<RECT*>(lParam));
         return true;
     case WM_GETOBJECT:
-        result = CLayerAccessible::Answer(GetHwnd(), wParam, lParam, *root_, *focus_);
+        result = host_.AnswerAccessibility(wParam, lParam);
         return result != 0;
     case WM_KEYDOWN:
-        return focus_->OnKeyDown(static_cast<UINT>(wParam), lParam);
+        return host_.Focus().OnKeyDown(static_cast<UINT>(wParam), lParam);
     case WM_SETFOCUS:
         ::PostMessageW(GetHwnd(), layer::kMsgPlaceFocus, 0, 0);
-        Redraw(nullptr, 0);
+        host_.Redraw(nullptr, false);
         return false;
     case WM_KILLFOCUS:
         // The focus marks are drawn only while the window has the keyboard focus.
-        Redraw(nullptr, 0);
+        host_.Redraw(nullptr, false);
         return false;
     case layer::kMsgPlaceFocus:
         PlaceFocus();
@@ -202,7 +187,7 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
         break;
     }
     if (message >= WM_MOUSEFIRST && message <= kLastRelayedMouseMessage) {
-        RelayToTooltip(message, wParam, lParam);
+        host_.RelayToTooltip(message, wParam, lParam);
         HandleMouseMessage(message, wParam, lParam);
         return handled_;
     }
@@ -211,40 +196,18 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
 
 void CLayerWindowBase::HandleCreate()
 {
-    mouseOutside_ = 1;
-    scale_ = CDpiScale::ForWindow(GetHwnd());
-    root_->Create(GetHwnd(), this, -1, ClientUnits(), 0);
+    host_.SetWindow(GetHwnd());
+    host_.SetScale(CDpiScale::ForWindow(GetHwnd()));
+    host_.PlaceRoot();
     OnCreate();
-    Redraw(nullptr, 1);
+    host_.Redraw(nullptr, true);
 }
 
 void CLayerWindowBase::HandleDestroy()
 {
-    if (!timers_.empty() && IsWindow()) {
-        for (const auto& timer : timers_) {
-            ::KillTimer(GetHwnd(), timer.first);
-        }
-    }
-    timers_.clear();
-    if (tooltip_ != nullptr) {
-        DestroyWindow(tooltip_);
-        tooltip_ = nullptr;
-    }
-    tooltipText_.clear();
-    CLayerAccessible::Disconnect(GetHwnd());
+    host_.Detach();
     OnDestroy();
-    root_->OnDestroy();
-}
-
-void CLayerWindowBase::HandleMouseLeave()
-{
-    // While the button is held the window keeps the capture: the pressed control still gets its
-    // release, wherever the pointer went.
-    ILayerControl* pressed = GetCapture() == GetHwnd() ? root_->GetPressedControl() : nullptr;
-    root_->OnMouseLeave();
-    root_->SetPressedControl(pressed);
-    OnMouseLeave();
-    mouseOutside_ = 1;
+    host_.Root().OnDestroy();
 }
 
 LRESULT CLayerWindowBase::HandleNcHitTest(LPARAM lParam)
@@ -254,23 +217,19 @@ LRESULT CLayerWindowBase::HandleNcHitTest(LPARAM lParam)
     if (standard != HTCLIENT || !dragEnabled_) {
         return standard;
     }
-    POINT point = {XFromLParam(lParam), YFromLParam(lParam)};
-    ScreenToClient(GetHwnd(), &point);
-    const POINT at = scale_.PointToUnits(point.x, point.y);
-    ILayerControl* control = root_->ChildAt(at.x, at.y);
-    return control == nullptr || control->IsDragThrough() ? HTCAPTION : standard;
+    return host_.DragsAt(lParam) ? HTCAPTION : standard;
 }
 
 void CLayerWindowBase::HandleDpiChanged(WPARAM wParam, LPARAM lParam)
 {
-    scale_ = CDpiScale(LOWORD(wParam));
+    host_.SetScale(CDpiScale(LOWORD(wParam)));
     backgroundDirty_ = 1;
     const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
     if (suggested != nullptr) {
         SetWindowPos(GetHwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    Redraw(nullptr, 1);
+    host_.Redraw(nullptr, true);
 }
 
 void CLayerWindowBase::PlaceFocus()
@@ -282,68 +241,39 @@ void CLayerWindowBase::PlaceFocus()
         ::SetFocus(focusPart_->GetHwnd());
         return;
     }
-    focus_->PlaceFocus();
+    host_.Focus().PlaceFocus();
 }
-
-POINT CLayerWindowBase::UnitsAt(LPARAM lParam) const
-{
-    return scale_.PointToUnits(XFromLParam(lParam), YFromLParam(lParam));
-}
-
-RECT CLayerWindowBase::ClientUnits() const { return scale_.ToUnits(ClientRect(GetHwnd())); }
 
 void CLayerWindowBase::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const UINT flags = static_cast<UINT>(wParam);
-    const POINT at = UnitsAt(lParam);
-    const int x = at.x;
-    const int y = at.y;
-    int pressHandled = 1;
-    switch (message) {
-    case WM_MOUSEMOVE:
-        root_->OnMouseMove(flags, x, y);
-        OnMouseMove(flags, x, y);
-        if (mouseOutside_) {
-            TrackMouse();
-            mouseOutside_ = 0;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-        SetCapture(GetHwnd());
-        root_->OnLButtonDown(flags, x, y, &pressHandled);
-        focus_->OnControlPressed(root_->GetPressedControl());
-        OnLButtonDown(flags, x, y);
-        break;
-    case WM_LBUTTONUP:
-        root_->OnLButtonUp(flags, x, y, &pressHandled);
-        OnLButtonUp(flags, x, y);
-        ReleaseCapture();
-        break;
-    case WM_LBUTTONDBLCLK:
-        root_->OnLButtonDblClk(flags, x, y, &pressHandled);
-        OnLButtonDblClk(flags, x, y);
-        break;
-    case WM_RBUTTONDOWN:
-        root_->OnRButtonDown(flags, x, y, &pressHandled);
-        OnRButtonDown(flags, x, y);
-        break;
-    case WM_RBUTTONUP:
-        root_->OnRButtonUp(flags, x, y, &pressHandled);
-        OnRButtonUp(flags, x, y);
-        break;
-    default:
+    if (!host_.RouteMouse(message, wParam, lParam)) {
         handled_ = 0;
-        break;
-    }
-}
-
-void CLayerWindowBase::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (tooltip_ == nullptr) {
         return;
     }
-    MSG relayed = {GetHwnd(), message, wParam, lParam, 0, {0, 0}};
-    ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    const UINT flags = static_cast<UINT>(wParam);
+    const POINT at = host_.UnitsAt(lParam);
+    switch (message) {
+    case WM_MOUSEMOVE:
+        OnMouseMove(flags, at.x, at.y);
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(flags, at.x, at.y);
+        break;
+    case WM_LBUTTONUP:
+        OnLButtonUp(flags, at.x, at.y);
+        break;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, at.x, at.y);
+        break;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(flags, at.x, at.y);
+        break;
+    case WM_RBUTTONUP:
+        OnRButtonUp(flags, at.x, at.y);
+        break;
+    default:
+        break;
+    }
 }
 
 HBITMAP CLayerWindowBase::FrameBitmap(HDC reference, bool* fresh)
@@ -371,7 +301,7 @@ void CLayerWindowBase::DrawFrame(HDC dc)
         backgroundBitmap_.Reset(CreateCompatibleBitmap(dc, pixels.right - pixels.left, pixels.bottom - pixels.top));
         backgroundDirty_ = 1;
     }
-    const draw::ScaleScope scaled(scale_);
+    const draw::ScaleScope scaled(GetScale());
     const RECT client = ClientUnits();
     {
         CBitmapDC background(backgroundBitmap_.Get(), dc);
@@ -389,7 +319,7 @@ void CLayerWindowBase::DrawFrame(HDC dc)
     DrawUnderlay(dc, client);
     DrawControls(dc, client);
     DrawOverlay(dc, client);
-    focus_->DrawMark(dc);
+    host_.DrawFocusMarks(dc);
 }
 
 void CLayerWindowBase::HandleRedraw(RECT* rect)
@@ -397,7 +327,7 @@ void CLayerWindowBase::HandleRedraw(RECT* rect)
     const std::unique_ptr<RECT> owned(rect);
     if (!IsLayered()) {
         draw::SetTextMode(draw::TextMode::kNormal);
-        const RECT area = rect != nullptr ? RedrawArea(scale_, *rect) : RECT{};
+        const RECT area = rect != nullptr ? RedrawArea(GetScale(), *rect) : RECT{};
         InvalidateRect(GetHwnd(), rect != nullptr ? &area : nullptr, FALSE);
         return;
     }
@@ -414,7 +344,7 @@ void CLayerWindowBase::HandleRedraw(RECT* rect)
     const RECT* part = fresh ? nullptr : rect;
     UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
     SelectedObject selected(memory.Get(), frame);
-    const RECT area = part != nullptr ? RedrawArea(scale_, *part) : RECT{};
+    const RECT area = part != nullptr ? RedrawArea(GetScale(), *part) : RECT{};
     UniqueRegion clip(part != nullptr ? CreateRectRgnIndirect(&area) : nullptr);
     if (clip) {
         SelectClipRgn(memory.Get(), clip.Get());
@@ -475,91 +405,9 @@ void CLayerWindowBase::DrawBackground(HDC dc, const RECT& client)
     draw::FillRect(dc, client, kDefaultBackground, layer::kAlpha);
 }
 
-void CLayerWindowBase::DrawControls(HDC dc, const RECT& client) { root_->Draw(dc); }
+void CLayerWindowBase::DrawControls(HDC dc, const RECT& client) { host_.DrawControls(dc); }
 
-int CLayerWindowBase::TrackMouse()
-{
-    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, GetHwnd(), HOVER_DEFAULT};
-    return TrackMouseEvent(&track);
-}
-
-TOOLINFOW CLayerWindowBase::ToolInfo()
-{
-    TOOLINFOW tool = {};
-    tool.cbSize = MajorVersion() >= 6 ? kToolInfoSizeV6 : kToolInfoSizeOld;
-    tool.uFlags = TTF_IDISHWND;
-    tool.hwnd = ::GetParent(GetHwnd());
-    tool.uId = reinterpret_cast<UINT_PTR>(GetHwnd());
-    tool.hinst = GetModuleHandleW(nullptr);
-    return tool;
-}
-
-void CLayerWindowBase::ShowTooltip(int show, const std::wstring& text)
-{
-    if (tooltip_ == nullptr) {
-        CUiEnvironment::Instance().EnsureTooltipClass();
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetHwnd(), nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
-        if (tooltip_ == nullptr) {
-            return;
-        }
-        ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, kTooltipMaxWidth);
-        ::SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
-    }
-    TOOLINFOW tool = ToolInfo();
-    if (!show) {
-        ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        tooltipText_.clear();
-        return;
-    }
-    if (text == tooltipText_) {
-        return;
-    }
-    tooltipText_ = text;
-    ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    tool.lpszText = const_cast<wchar_t*>(tooltipText_.c_str());
-    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-int CLayerWindowBase::SetTimer(UINT id, UINT milliseconds)
-{
-    const auto found = timers_.find(id);
-    if (found != timers_.end()) {
-        ++found->second;
-        return 1;
-    }
-    if (!IsWindow() || ::SetTimer(GetHwnd(), id, milliseconds, nullptr) == 0) {
-        return 0;
-    }
-    timers_.emplace(id, 1);
-    return 1;
-}
-
-int CLayerWindowBase::KillTimer(UINT id)
-{
-    const auto found = timers_.find(id);
-    if (found == timers_.end()) {
-        return 0;
-    }
-    if (IsWindow()) {
-        ::KillTimer(GetHwnd(), id);
-    }
-    timers_.erase(found);
-    return 1;
-}
-
-void CLayerWindowBase::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ::PostMessageW(GetHwnd(), message, wParam, lParam);
-}
-
-LRESULT CLayerWindowBase::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::SendMessageW(GetHwnd(), message, wParam, lParam);
-}
-
-void CLayerWindowBase::Redraw(RECT* rect, int full)
+void CLayerWindowBase::PresentFrame(RECT* rect, bool full)
 {
     // A partial request never cancels a full one that is still waiting for its frame.
     backgroundDirty_ = backgroundDirty_ || full;

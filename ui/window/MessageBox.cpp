@@ -2,7 +2,6 @@
 
 #include "base/StringUtil.h"
 #include "config/ProductInfo.h"
-#include "ui/access/LayerAccessible.h"
 #include "ui/controls/LayerButtonCtrl.h"
 #include "ui/controls/LayerImageCtrl.h"
 #include "ui/controls/LayerLabelCtrl.h"
@@ -65,14 +64,15 @@ int CMessageBox::Show(const wchar_t* text, int type)
     return box.Run();
 }
 
-CMessageBox::CMessageBox(const wchar_t* text, int type) : type_(type), message_(text != nullptr ? text : L"") {}
+CMessageBox::CMessageBox(const wchar_t* text, int type)
+    : host_(*this), type_(type), message_(text != nullptr ? text : L"")
+{
+}
 
 int CMessageBox::Run()
 {
     const INT_PTR code = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(msgbox::kDialogId),
                                          GetActiveWindow(), DialogProc, reinterpret_cast<LPARAM>(this));
-    focus_.reset();
-    root_.reset();
     backBuffer_.reset();
     return static_cast<int>(code);
 }
@@ -100,7 +100,6 @@ INT_PTR CALLBACK CMessageBox::DialogProc(HWND dialog, UINT message, WPARAM wPara
 
 bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
-    handled_ = 1;
     switch (message) {
     case WM_INITDIALOG:
         OnInitDialog();
@@ -110,7 +109,8 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         OnPaint();
         return true;
     case WM_NCHITTEST:
-        result = OnNcHitTest(lParam);
+        // The box is dragged by its background and labels.
+        result = host_.DragsAt(lParam) ? HTCAPTION : HTCLIENT;
         return true;
     case kMsgDpiChanged:
         OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -121,30 +121,29 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         EndDialog(hwnd_, msgbox::kClosed);
         return true;
     case WM_GETOBJECT:
-        if (!root_ || !focus_) {
-            return false;
-        }
-        result = CLayerAccessible::Answer(hwnd_, wParam, lParam, *root_, *focus_);
+        result = host_.AnswerAccessibility(wParam, lParam);
         return result != 0;
     case WM_DESTROY:
-        CLayerAccessible::Disconnect(hwnd_);
+        host_.Detach();
         return false;
     case WM_GETDLGCODE:
         // The box has no child controls: its own keyboard handling takes every key.
         result = DLGC_WANTALLKEYS;
         return true;
     case WM_KEYDOWN:
-        return focus_ && focus_->OnKeyDown(static_cast<UINT>(wParam), lParam);
+        return host_.Focus().OnKeyDown(static_cast<UINT>(wParam), lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        Redraw(nullptr, 0);
+        host_.Redraw(nullptr, false);
         return false;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEHOVER:
+        host_.RouteMouse(message, wParam, lParam);
+        return true;
     case WM_MOUSELEAVE:
-        OnMouse(message, wParam, lParam);
+        host_.LeaveMouse();
         return true;
     default:
         return false;
@@ -154,22 +153,20 @@ bool CMessageBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 void CMessageBox::OnInitDialog()
 {
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    scale_ = CDpiScale::ForWindow(hwnd_);
+    host_.SetWindow(hwnd_);
+    host_.SetScale(CDpiScale::ForWindow(hwnd_));
     ApplyScale();
     // The box has no child windows: its window text carries the message for assistive tools.
     SetWindowTextW(hwnd_, message_.c_str());
     CenterTopLevelWindow(hwnd_);
-    root_ = std::make_unique<CLayerControlRootView>();
-    RECT client = {};
-    GetClientRect(hwnd_, &client);
-    root_->Create(hwnd_, this, -1, scale_.ToUnits(client), 0);
+    host_.PlaceRoot();
     BuildControls();
-    Redraw(nullptr, 1);
+    host_.Redraw(nullptr, true);
 }
 
 void CMessageBox::ApplyScale()
 {
-    const RECT pixels = scale_.ToPixels(RECT{0, 0, msgbox::kWidth, msgbox::kHeight});
+    const RECT pixels = host_.Scale().ToPixels(RECT{0, 0, msgbox::kWidth, msgbox::kHeight});
     SetWindowPos(hwnd_, nullptr, 0, 0, pixels.right, pixels.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     WindowDC dialogDC(hwnd_);
     backBuffer_ = std::make_unique<CMemoryDCEx>(dialogDC.Get(), pixels, false);
@@ -177,13 +174,13 @@ void CMessageBox::ApplyScale()
 
 void CMessageBox::OnDpiChanged(int dpi, const RECT* suggested)
 {
-    scale_ = CDpiScale(dpi);
+    host_.SetScale(CDpiScale(dpi));
     ApplyScale();
     if (suggested != nullptr) {
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    Redraw(nullptr, 1);
+    host_.Redraw(nullptr, true);
 }
 
 CLayerButtonCtrl* CMessageBox::AddButton(int id, const RECT& rect, const wchar_t* caption, int imageId,
@@ -191,14 +188,14 @@ CLayerButtonCtrl* CMessageBox::AddButton(int id, const RECT& rect, const wchar_t
 {
     CResourceRegistry& registry = *CResourceRegistry::Instance();
     auto* button = new CLayerButtonCtrl();
-    button->Create(hwnd_, this, id, rect, 0);
+    button->Create(hwnd_, &host_, id, rect, 0);
     button->SetImage(registry.GetImage(imageId));
     if (caption != nullptr) {
         button->SetText(caption, 0);
         button->SetTextColor(color, 0);
         button->SetFont(registry.GetFont(res::kFont14));
     }
-    root_->AddChild(button);
+    host_.Root().AddChild(button);
     return button;
 }
 
@@ -206,26 +203,26 @@ void CMessageBox::BuildControls()
 {
     CResourceRegistry& registry = *CResourceRegistry::Instance();
     auto* background = new CLayerImageCtrl();
-    background->Create(hwnd_, this, nextDecorativeId_++, 0, 0, msgbox::kWidth, msgbox::kHeight, 0);
+    background->Create(hwnd_, &host_, nextDecorativeId_++, 0, 0, msgbox::kWidth, msgbox::kHeight, 0);
     background->SetImage(registry.GetImage(res::kMessageBoxBackground), 0);
     background->SetCentered();
-    root_->AddChild(background);
+    host_.Root().AddChild(background);
 
     auto* title = new CLayerLabelCtrl();
-    title->Create(hwnd_, this, nextDecorativeId_++, 50, 0, 200, 50, 0);
+    title->Create(hwnd_, &host_, nextDecorativeId_++, 50, 0, 200, 50, 0);
     title->SetText(FormatString(L"%s卸载", GetProductName().c_str()), 0);
     title->SetTextColor(kTitleColor, 0);
     title->SetFont(registry.GetFont(res::kFont17));
     title->SetTextFormat(layer::text::kVCenter);
-    root_->AddChild(title);
+    host_.Root().AddChild(title);
 
     auto* text = new CLayerLabelCtrl();
-    text->Create(hwnd_, this, nextDecorativeId_++, 0, 110, msgbox::kWidth, 32, 0);
+    text->Create(hwnd_, &host_, nextDecorativeId_++, 0, 110, msgbox::kWidth, 32, 0);
     text->SetText(message_, 0);
     text->SetTextColor(kMessageColor, 0);
     text->SetFont(registry.GetFont(res::kFont17));
     text->SetTextFormat(layer::text::kHCenter);
-    root_->AddChild(text);
+    host_.Root().AddChild(text);
 
     if (const ButtonSet* set = FindButtonSet(type_)) {
         primaryId_ = set->primaryId;
@@ -239,11 +236,11 @@ void CMessageBox::BuildControls()
     }
     close_ = AddButton(msgbox::kCloseId, {504, 16, 504 + 18, 16 + 18}, nullptr, res::kMessageBoxCloseButton, 0);
     close_->SetTabStop(0);
-    focus_ = std::make_unique<CFocusManager>(*this, *root_);
-    focus_->SetEscapeControl(msgbox::kCloseId);
+    CFocusManager& focus = host_.Focus();
+    focus.SetEscapeControl(msgbox::kCloseId);
     // The keyboard starts at the primary button, which Enter presses until the focus moves to the other one.
-    focus_->SetDefaultControl(primaryId_);
-    focus_->SetFocus(primary_);
+    focus.SetDefaultControl(primaryId_);
+    focus.SetFocus(primary_);
 }
 
 void CMessageBox::OnPaint()
@@ -251,19 +248,11 @@ void CMessageBox::OnPaint()
     PAINTSTRUCT paint = {};
     HDC dc = BeginPaint(hwnd_, &paint);
     if (backBuffer_) {
-        BitBlt(dc, 0, 0, scale_.ToPixels(msgbox::kWidth), scale_.ToPixels(msgbox::kHeight), backBuffer_->Get(), 0, 0,
+        const CDpiScale& scale = host_.Scale();
+        BitBlt(dc, 0, 0, scale.ToPixels(msgbox::kWidth), scale.ToPixels(msgbox::kHeight), backBuffer_->Get(), 0, 0,
                SRCCOPY);
     }
     EndPaint(hwnd_, &paint);
-}
-
-LRESULT CMessageBox::OnNcHitTest(LPARAM lParam)
-{
-    POINT point = {XFromLParam(lParam), YFromLParam(lParam)};
-    ScreenToClient(hwnd_, &point);
-    const POINT at = scale_.PointToUnits(point.x, point.y);
-    ILayerControl* control = root_ ? root_->ChildAt(at.x, at.y) : nullptr;
-    return control != nullptr && !control->IsDragThrough() ? HTCLIENT : HTCAPTION;
 }
 
 bool CMessageBox::OnCommand(int id)
@@ -279,71 +268,14 @@ bool CMessageBox::OnCommand(int id)
     return false;
 }
 
-void CMessageBox::OnMouse(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!root_) {
-        return;
-    }
-    const UINT flags = static_cast<UINT>(wParam);
-    const POINT at = scale_.PointToUnits(XFromLParam(lParam), YFromLParam(lParam));
-    const int x = at.x;
-    const int y = at.y;
-    int pressHandled = 1;
-    switch (message) {
-    case WM_MOUSEMOVE:
-        root_->OnMouseMove(flags, x, y);
-        if (mouseOutside_) {
-            TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, hwnd_, HOVER_DEFAULT};
-            TrackMouseEvent(&track);
-            mouseOutside_ = 0;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-        SetCapture(hwnd_);
-        root_->OnLButtonDown(flags, x, y, &pressHandled);
-        if (focus_) {
-            focus_->OnControlPressed(root_->GetPressedControl());
-        }
-        break;
-    case WM_LBUTTONUP:
-        root_->OnLButtonUp(flags, x, y, &pressHandled);
-        ReleaseCapture();
-        break;
-    case WM_MOUSEHOVER:
-        root_->OnMouseHover(flags, x, y);
-        break;
-    default:
-        if (!mouseOutside_) {
-            // A held button keeps its pressed control: the release still reaches it through the capture.
-            ILayerControl* pressed = GetCapture() == hwnd_ ? root_->GetPressedControl() : nullptr;
-            root_->OnMouseLeave();
-            root_->SetPressedControl(pressed);
-            mouseOutside_ = 1;
-        }
-        break;
-    }
-}
-
-void CMessageBox::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ::PostMessageW(hwnd_, message, wParam, lParam);
-}
-
-LRESULT CMessageBox::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::SendMessageW(hwnd_, message, wParam, lParam);
-}
-
-void CMessageBox::Redraw(RECT* rect, int full)
+void CMessageBox::PresentFrame(RECT* rect, bool full)
 {
     delete rect;
-    if (!root_ || !backBuffer_) {
+    if (!backBuffer_) {
         return;
     }
-    const draw::ScaleScope scaled(scale_);
-    root_->Draw(backBuffer_->Get());
-    if (focus_) {
-        focus_->DrawMark(backBuffer_->Get());
-    }
+    const draw::ScaleScope scaled(host_.Scale());
+    host_.DrawControls(backBuffer_->Get());
+    host_.DrawFocusMarks(backBuffer_->Get());
     InvalidateRect(hwnd_, nullptr, TRUE);
 }

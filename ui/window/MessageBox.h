@@ -2,11 +2,8 @@
 // title "<product>卸载", message, up to two buttons and a close button). Silent runs show nothing.
 #pragma once
 
-#include "ui/access/FocusManager.h"
-#include "ui/controls/ILayerWindow.h"
-#include "ui/controls/LayerControlRootView.h"
-#include "ui/drawing/DpiScale.h"
 #include "ui/drawing/MemoryDC.h"
+#include "ui/window/ControlHost.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +29,7 @@ inline constexpr int kHeight = 255;
 inline constexpr int kCloseId = 1000;
 }  // namespace msgbox
 
-class CMessageBox : public ILayerWindow {
+class CMessageBox : private IFramePresenter {
 public:
     // Set from "/S" at start-up: while set, Show answers -1 at once.
     static void SetSilent(bool silent);
@@ -42,21 +39,12 @@ public:
     // 8 for the close button, or -1 when silent or when the dialog cannot be created.
     static int Show(const wchar_t* text, int type);
 
-    // ILayerWindow: the box needs no timers, tooltips or outlines.
-    int GetOutlineMode() override { return 0; }
-    void SetOutlineMode(int) override {}
-    HWND GetHWND() override { return hwnd_; }
-    void ShowTooltip(int, const std::wstring&) override {}
-    int SetTimer(UINT, UINT) override { return 1; }
-    int KillTimer(UINT) override { return 1; }
-    void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Draws the whole tree into the back buffer and invalidates the dialog; frees rect.
-    void Redraw(RECT* rect, int full) override;
-
 private:
     CMessageBox(const wchar_t* text, int type);
     ~CMessageBox() = default;
+
+    // IFramePresenter: draws the whole tree into the back buffer and invalidates the dialog; frees rect.
+    void PresentFrame(RECT* rect, bool full) override;
 
     int Run();
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -69,21 +57,15 @@ private:
     void BuildControls();
     CLayerButtonCtrl* AddButton(int id, const RECT& rect, const wchar_t* caption, int imageId, COLORREF color);
     void OnPaint();
-    LRESULT OnNcHitTest(LPARAM lParam);
     bool OnCommand(int id);
-    void OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = nullptr;
-    int handled_ = 0;
-    std::unique_ptr<CLayerControlRootView> root_;
-    std::unique_ptr<CFocusManager> focus_;
+    // The box's tree, laid out in layout units and drawn at its window's display scale.
+    CControlHost host_;
     CLayerButtonCtrl* primary_ = nullptr;
     CLayerButtonCtrl* secondary_ = nullptr;
     CLayerButtonCtrl* close_ = nullptr;
     std::unique_ptr<CMemoryDCEx> backBuffer_;
-    // The box is laid out in layout units and drawn at its window's display scale.
-    CDpiScale scale_;
-    int mouseOutside_ = 1;
     int type_;
     int primaryId_ = 0;
     int secondaryId_ = 0;
