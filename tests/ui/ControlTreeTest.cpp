@@ -1,12 +1,16 @@
 // The control tree's rules with synthetic mouse calls and timer ticks, and what the standard controls
 // draw and report.
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/LayerAnimateCtrl.h"
 #include "ui/controls/LayerButtonCtrl.h"
 #include "ui/controls/LayerCheckboxCtrl.h"
 #include "ui/controls/LayerControlRootView.h"
+#include "ui/controls/LayerCtrl.h"
+#include "ui/controls/LayerIconButtonCtrl.h"
 #include "ui/controls/LayerImageCtrl.h"
 #include "ui/controls/LayerLabelCtrl.h"
 #include "ui/controls/LayerProgress.h"
+#include "ui/controls/LayerProgressSpecial.h"
 #include "ui/pictures/ResourceIds.h"
 #include "ui/pictures/ResourceRegistry.h"
 
@@ -256,6 +260,77 @@ TEST_F(ControlTreeTest, CheckBoxesToggleOnClickButNotWhenDisabled)
     box->OnLButtonUp(0, 5, 5, &handled);
     EXPECT_EQ(box->GetCheck(), 1);
     EXPECT_EQ(window_.Commands(), (std::vector<int>{7, 7}));
+}
+
+// What each kind of control answers the keyboard and screen readers itself: its role, its name (the one given
+// for it, else its caption, else the words of its picture), its value and whether the Tab key stops at it.
+TEST_F(ControlTreeTest, EachControlAnswersItsRoleNameValueAndFocus)
+{
+    CResourceRegistry& registry = *CResourceRegistry::Instance();
+    const RECT place = {0, 0, 10, 10};
+    auto* captioned = Add<CLayerButtonCtrl>(root_, 1, place);
+    captioned->SetText(L"确定", 0);
+    auto* pictured = Add<CLayerButtonCtrl>(root_, 2, place);
+    pictured->SetImage(registry.GetImage(238));
+    auto* named = Add<CLayerButtonCtrl>(root_, 3, place);
+    named->SetImage(registry.GetImage(238));
+    named->SetText(L"确定", 0);
+    named->SetAccessibleName(L"关闭窗口");
+    auto* untabbed = Add<CLayerButtonCtrl>(root_, 4, place);
+    untabbed->SetTabStop(0);
+    auto* disabled = Add<CLayerButtonCtrl>(root_, 5, place);
+    disabled->SetEnabled(0, 0);
+    auto* box = Add<CLayerCheckboxCtrl>(root_, 6, place);
+    box->SetText(L"广告太多", 0);
+    box->SetCheck(1, 0);
+    auto* label = Add<CLayerLabelCtrl>(root_, 7, place);
+    label->SetText(L"标题", 0);
+    auto* picture = Add<CLayerImageCtrl>(root_, 8, place);
+    picture->SetImage(registry.GetImage(312), 0);
+    auto* bar = Add<CLayerProgress>(root_, 9, place);
+    bar->SetRange(200, 0);
+    bar->SetPos(75, 0);
+    auto* creeping = Add<CLayerProgressSpecial>(root_, 10, place);
+    creeping->SetPos(50, 0);
+    auto* icon = Add<CLayerIconButtonCtrl>(root_, 11, place);
+    icon->SetText(L"打开", 0);
+    auto* animation = Add<CLayerAnimateCtrl>(root_, 12, place);
+    auto* host = Add<CLayerCtrl>(root_, 13, place);
+    auto* group = Add<CLayerControlGroup>(root_, 14, place);
+
+    struct Case {
+        const char* what;
+        ILayerControl* control;
+        ControlRole role;
+        std::wstring name;
+        std::wstring value;
+        bool takesFocus;
+    };
+    const Case cases[] = {
+        {"button with a caption", captioned, ControlRole::kPushButton, L"确定", L"", true},
+        {"button drawn by its picture", pictured, ControlRole::kPushButton, L"关闭", L"", true},
+        {"button with a given name", named, ControlRole::kPushButton, L"关闭窗口", L"", true},
+        {"button out of the Tab order", untabbed, ControlRole::kPushButton, L"", L"", false},
+        {"disabled button", disabled, ControlRole::kPushButton, L"", L"", false},
+        {"check box", box, ControlRole::kCheckBox, L"广告太多", L"", true},
+        {"label", label, ControlRole::kStaticText, L"标题", L"", false},
+        {"picture with words", picture, ControlRole::kPicture, L"已完成", L"", false},
+        {"progress bar", bar, ControlRole::kProgressBar, L"", L"37%", false},
+        {"creeping progress bar", creeping, ControlRole::kProgressBar, L"", L"50%", false},
+        {"icon button", icon, ControlRole::kPushButton, L"打开", L"", true},
+        {"animation", animation, ControlRole::kNone, L"", L"", false},
+        {"host of a native window", host, ControlRole::kNone, L"", L"", false},
+        {"group", group, ControlRole::kNone, L"", L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.control->GetRole(), c.role);
+        EXPECT_EQ(c.control->GetAccessibleName(), c.name);
+        EXPECT_EQ(c.control->GetAccessibleValue(), c.value);
+        EXPECT_EQ(c.control->TakesFocus(), c.takesFocus);
+        EXPECT_EQ(c.control->IsChecked(), c.control == box);
+        EXPECT_EQ(c.control->AsGroup() != nullptr, c.control == group);
+    }
 }
 
 TEST_F(ControlTreeTest, LabelsAndImagesPostOnlyWhenClickable)

@@ -24,16 +24,6 @@ constexpr int kSidewaysWeight = 2;
 // marks at once (UI thread only).
 bool g_keyboardLast = false;
 
-CLayerControlBase* AsBase(ILayerControl* control) { return static_cast<CLayerControlBase*>(control); }
-
-CLayerControlGroup* AsGroup(ILayerControl* control)
-{
-    const int type = control->GetType();
-    return type == layer::type::kGroup || type == layer::type::kRootView
-               ? static_cast<CLayerControlGroup*>(AsBase(control))
-               : nullptr;
-}
-
 RECT WindowRectOf(ILayerControl* control)
 {
     RECT rect = {};
@@ -103,9 +93,7 @@ bool CFocusManager::TakesFocus(ILayerControl* control) const
     if (natives_.count(control) != 0) {
         return control->IsEnabled() != 0;
     }
-    const int type = control->GetType();
-    return (type == layer::type::kButton || type == layer::type::kCheckbox) && control->IsEnabled() &&
-           AsBase(control)->IsTabStop();
+    return control->TakesFocus();
 }
 
 void CFocusManager::Collect(CLayerControlGroup& group, std::vector<ILayerControl*>& order)
@@ -114,7 +102,7 @@ void CFocusManager::Collect(CLayerControlGroup& group, std::vector<ILayerControl
         if (!child->IsVisible() || !group.PassesPageFilter(child)) {
             continue;
         }
-        if (CLayerControlGroup* inner = AsGroup(child)) {
+        if (CLayerControlGroup* inner = child->AsGroup()) {
             Collect(*inner, order);
         } else if (TakesFocus(child)) {
             order.push_back(child);
@@ -279,14 +267,14 @@ void CFocusManager::Move(int step)
 void CFocusManager::MoveAmongCheckBoxes(int dx, int dy)
 {
     ILayerControl* current = Current();
-    if (current == nullptr || current->GetType() != layer::type::kCheckbox) {
+    if (current == nullptr || current->GetRole() != ControlRole::kCheckBox) {
         return;
     }
     const POINT from = CentreOf(current);
     ILayerControl* nearest = nullptr;
     int nearestScore = 0;
     for (ILayerControl* candidate : Order()) {
-        if (candidate == current || candidate->GetType() != layer::type::kCheckbox) {
+        if (candidate == current || candidate->GetRole() != ControlRole::kCheckBox) {
             continue;
         }
         const POINT to = CentreOf(candidate);
@@ -323,7 +311,7 @@ ILayerControl* CFocusManager::FindById(CLayerControlGroup& group, int id)
         if (child->GetID() == id) {
             return child;
         }
-        if (CLayerControlGroup* inner = AsGroup(child)) {
+        if (CLayerControlGroup* inner = child->AsGroup()) {
             if (ILayerControl* found = FindById(*inner, id)) {
                 return found;
             }
@@ -345,7 +333,7 @@ ILayerControl* CFocusManager::EnterTarget()
 {
     ILayerControl* current = Current();
     const bool onNative = current != nullptr && natives_.count(current) != 0;
-    if (current != nullptr && !onNative && current->GetType() == layer::type::kButton) {
+    if (current != nullptr && !onNative && current->GetRole() == ControlRole::kPushButton) {
         return current;
     }
     if (ILayerControl* preset = ShownControl(defaultId_)) {
@@ -424,7 +412,7 @@ void CFocusManager::DrawMark(HDC dc)
         Mark(dc, focused, Frame);
     }
     ILayerControl* target = EnterTarget();
-    if (target != nullptr && target != focused && target->GetType() == layer::type::kButton) {
+    if (target != nullptr && target != focused && target->GetRole() == ControlRole::kPushButton) {
         Mark(dc, target, Corners);
     }
 }

@@ -1,14 +1,8 @@
 #include "ui/access/LayerAccessible.h"
 
-#include "base/StringUtil.h"
 #include "ui/access/FocusManager.h"
-#include "ui/controls/LayerButtonCtrl.h"
-#include "ui/controls/LayerCheckboxCtrl.h"
 #include "ui/controls/LayerControlGroup.h"
-#include "ui/controls/LayerImageCtrl.h"
-#include "ui/controls/LayerProgress.h"
 #include "ui/drawing/DpiScale.h"
-#include "ui/pictures/PictureWords.h"
 
 #include <algorithm>
 #include <map>
@@ -32,16 +26,6 @@ constexpr wchar_t kCheckAction[] = L"选中";
 constexpr wchar_t kUncheckAction[] = L"取消选中";
 constexpr wchar_t kFocusAction[] = L"编辑";
 
-CLayerControlBase* AsBase(ILayerControl* control) { return static_cast<CLayerControlBase*>(control); }
-
-CLayerControlGroup* AsGroup(ILayerControl* control)
-{
-    const int type = control->GetType();
-    return type == layer::type::kGroup || type == layer::type::kRootView
-               ? static_cast<CLayerControlGroup*>(AsBase(control))
-               : nullptr;
-}
-
 // Whether the control and every group above it are shown (visible and on their group's page).
 bool IsShown(ILayerControl* control)
 {
@@ -50,24 +34,11 @@ bool IsShown(ILayerControl* control)
             return false;
         }
         ILayerControl* parent = node->GetParent();
-        if (parent != nullptr && AsGroup(parent) != nullptr && !AsGroup(parent)->PassesPageFilter(node)) {
+        if (parent != nullptr && parent->AsGroup() != nullptr && !parent->AsGroup()->PassesPageFilter(node)) {
             return false;
         }
     }
     return true;
-}
-
-const CImage* PictureOf(ILayerControl* control)
-{
-    switch (control->GetType()) {
-    case layer::type::kButton:
-    case layer::type::kCheckbox:
-        return static_cast<CLayerButtonCtrl*>(AsBase(control))->GetImage();
-    case layer::type::kImage:
-        return static_cast<CLayerImageCtrl*>(AsBase(control))->GetImage();
-    default:
-        return nullptr;
-    }
 }
 
 HRESULT ReturnString(const std::wstring& text, BSTR* out)
@@ -136,16 +107,14 @@ std::vector<ILayerControl*> CLayerAccessible::Elements(Tree& tree) const
             continue;
         }
         ILayerControl* child = group->Children()[next++];
-        if (CLayerControlGroup* inner = AsGroup(child)) {
+        if (CLayerControlGroup* inner = child->AsGroup()) {
             stack.emplace_back(inner, 0);
             continue;
         }
-        const int type = child->GetType();
-        const bool named = !NameOf(tree, child).empty();
-        const bool seen = tree.focus->LinkedNative(child) != nullptr || type == layer::type::kProgress ||
-                          ((type == layer::type::kButton || type == layer::type::kCheckbox ||
-                            type == layer::type::kLabel || type == layer::type::kImage) &&
-                           named);
+        // A progress bar shows even without a name; other controls only with one.
+        const ControlRole role = child->GetRole();
+        const bool seen = tree.focus->LinkedNative(child) != nullptr || role == ControlRole::kProgressBar ||
+                          (role != ControlRole::kNone && !child->GetAccessibleName().empty());
         if (seen) {
             elements.push_back(child);
         }
@@ -178,19 +147,6 @@ HWND CLayerAccessible::NativeOf(Tree& tree, ILayerControl* control) const
     return tree.focus->LinkedNative(control);
 }
 
-std::wstring CLayerAccessible::NameOf(Tree& tree, ILayerControl* control) const
-{
-    const std::wstring& given = AsBase(control)->GetAccessibleName();
-    if (!given.empty()) {
-        return given;
-    }
-    const std::wstring text = control->GetText();
-    if (!text.empty()) {
-        return text;
-    }
-    return WordsOfPicture(PictureOf(control));
-}
-
 LONG CLayerAccessible::RoleOf(Tree& tree, ILayerControl* control) const
 {
     if (control == nullptr) {
@@ -199,14 +155,14 @@ LONG CLayerAccessible::RoleOf(Tree& tree, ILayerControl* control) const
     if (NativeOf(tree, control) != nullptr) {
         return ROLE_SYSTEM_TEXT;
     }
-    switch (control->GetType()) {
-    case layer::type::kButton:
+    switch (control->GetRole()) {
+    case ControlRole::kPushButton:
         return ROLE_SYSTEM_PUSHBUTTON;
-    case layer::type::kCheckbox:
+    case ControlRole::kCheckBox:
         return ROLE_SYSTEM_CHECKBUTTON;
-    case layer::type::kLabel:
+    case ControlRole::kStaticText:
         return ROLE_SYSTEM_STATICTEXT;
-    case layer::type::kProgress:
+    case ControlRole::kProgressBar:
         return ROLE_SYSTEM_PROGRESSBAR;
     default:
         return ROLE_SYSTEM_GRAPHIC;
@@ -242,14 +198,13 @@ LONG CLayerAccessible::StateOf(Tree& tree, ILayerControl* control) const
     if (focused) {
         state |= STATE_SYSTEM_FOCUSED;
     }
-    if (control->GetType() == layer::type::kCheckbox &&
-        static_cast<CLayerCheckboxCtrl*>(AsBase(control))->GetCheck()) {
+    if (control->IsChecked()) {
         state |= STATE_SYSTEM_CHECKED;
     }
-    if (AsBase(control)->IsPressed()) {
+    if (control->IsPressed()) {
         state |= STATE_SYSTEM_PRESSED;
     }
-    if (AsBase(control)->IsHot()) {
+    if (control->IsHot()) {
         state |= STATE_SYSTEM_HOTTRACKED;
     }
     return state;
@@ -346,7 +301,7 @@ HRESULT CLayerAccessible::get_accName(VARIANT child, BSTR* name)
     if (!Resolve(child, tree, control)) {
         return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
     }
-    return ReturnString(control == nullptr ? WindowText(window_) : NameOf(*tree, control), name);
+    return ReturnString(control == nullptr ? WindowText(window_) : control->GetAccessibleName(), name);
 }
 
 HRESULT CLayerAccessible::get_accValue(VARIANT child, BSTR* value)
@@ -362,12 +317,7 @@ HRESULT CLayerAccessible::get_accValue(VARIANT child, BSTR* value)
     if (HWND native = NativeOf(*tree, control)) {
         return ReturnString(WindowText(native), value);
     }
-    if (control->GetType() == layer::type::kProgress) {
-        auto* bar = static_cast<CLayerProgress*>(AsBase(control));
-        const uint64_t range = bar->GetRange() != 0 ? bar->GetRange() : 1;
-        return ReturnString(FormatString(L"%I64u%%", bar->GetPos() * 100 / range), value);
-    }
-    return ReturnString(std::wstring(), value);
+    return ReturnString(control->GetAccessibleValue(), value);
 }
 
 HRESULT CLayerAccessible::get_accDescription(VARIANT, BSTR* description)
@@ -465,13 +415,11 @@ HRESULT CLayerAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
     if (NativeOf(*tree, control) != nullptr) {
         return ReturnString(kFocusAction, action);
     }
-    switch (control->GetType()) {
-    case layer::type::kButton:
+    switch (control->GetRole()) {
+    case ControlRole::kPushButton:
         return ReturnString(kPressAction, action);
-    case layer::type::kCheckbox:
-        return ReturnString(static_cast<CLayerCheckboxCtrl*>(AsBase(control))->GetCheck() ? kUncheckAction
-                                                                                          : kCheckAction,
-                            action);
+    case ControlRole::kCheckBox:
+        return ReturnString(control->IsChecked() ? kUncheckAction : kCheckAction, action);
     default:
         return ReturnString(std::wstring(), action);
     }
@@ -606,8 +554,8 @@ HRESULT CLayerAccessible::accDoDefaultAction(VARIANT child)
         tree->focus->MoveFocusTo(control);
         return S_OK;
     }
-    const int type = control->GetType();
-    if (type != layer::type::kButton && type != layer::type::kCheckbox) {
+    const ControlRole role = control->GetRole();
+    if (role != ControlRole::kPushButton && role != ControlRole::kCheckBox) {
         return DISP_E_MEMBERNOTFOUND;
     }
     CFocusManager::Press(control);

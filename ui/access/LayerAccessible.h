@@ -68,7 +68,6 @@ private:
     std::vector<ILayerControl*> Elements(Tree& tree) const;
     // The control of a child id: null for the window itself; false when the id names nothing.
     bool Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const;
-    std::wstring NameOf(Tree& tree, ILayerControl* control) const;
     LONG StateOf(Tree& tree, ILayerControl* control) const;
     LONG RoleOf(Tree& tree, ILayerControl* control) const;
     HWND NativeOf(Tree& tree, ILayerControl* control) const;

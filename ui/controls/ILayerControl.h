@@ -7,6 +7,12 @@
 
 #include <string>
 
+class CLayerControlGroup;
+
+// What a control is to the user, for the keyboard and for screen readers; kNone for what is no control of its
+// own (groups, hosts of native windows, animations).
+enum class ControlRole { kNone, kPushButton, kCheckBox, kStaticText, kProgressBar, kPicture };
+
 class ILayerControl {
 public:
     // Deletes the object.
@@ -70,6 +76,21 @@ public:
     virtual void OnLButtonDblClk(UINT flags, int x, int y, int* handled) = 0;
     virtual void OnRButtonDown(UINT flags, int x, int y, int* handled) = 0;
     virtual void OnRButtonUp(UINT flags, int x, int y, int* handled) = 0;
+
+    virtual ControlRole GetRole() = 0;
+    // The name screen readers read: the one given for the control, else its caption, else the words of its
+    // picture.
+    virtual std::wstring GetAccessibleName() = 0;
+    // What screen readers read as its value (a progress bar's percentage); empty for most controls.
+    virtual std::wstring GetAccessibleValue() = 0;
+    // Whether the Tab key stops at it: enabled push buttons and check boxes, unless the screen took them out.
+    virtual bool TakesFocus() = 0;
+    virtual bool IsChecked() = 0;
+    // The mouse is over it; the left button went down on it and is not yet released.
+    virtual bool IsHot() = 0;
+    virtual bool IsPressed() = 0;
+    // The control as the group it is, for walks of the tree; null for every other control.
+    virtual CLayerControlGroup* AsGroup() = 0;
 
 protected:
     ~ILayerControl() = default;

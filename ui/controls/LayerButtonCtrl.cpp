@@ -2,6 +2,7 @@
 
 #include "ui/drawing/Drawing.h"
 #include "ui/pictures/Image.h"
+#include "ui/pictures/PictureWords.h"
 
 void CLayerButtonCtrl::SetStateTextColors(COLORREF normal, COLORREF hot, COLORREF pressed, COLORREF disabled)
 {
@@ -18,6 +19,12 @@ void CLayerButtonCtrl::SetStateBackColors(COLORREF normal, COLORREF hot, COLORRE
     backColors_[1] = hot;
     backColors_[2] = pressed;
     backColors_[3] = disabled;
+}
+
+std::wstring CLayerButtonCtrl::GetAccessibleName()
+{
+    const std::wstring name = CLayerControlBase::GetAccessibleName();
+    return !name.empty() ? name : WordsOfPicture(image_);
 }
 
 COLORREF CLayerButtonCtrl::StateTextColor() const

@@ -16,6 +16,10 @@ public:
     void OnMouseLeave() override { ChangeHot(0); }
     void OnLButtonDown(UINT flags, int x, int y, int* handled) override { ChangePressed(1); }
     void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    ControlRole GetRole() override { return ControlRole::kPushButton; }
+    // A button drawn by its picture alone is named by the picture's words.
+    std::wstring GetAccessibleName() override;
+    bool TakesFocus() override { return enabled_ && tabStop_; }
 
     void SetImage(CImage* image) { image_ = image; }
     CImage* GetImage() const { return image_; }

@@ -10,6 +10,8 @@ public:
 
     void Draw(HDC dc) override;
     void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    ControlRole GetRole() override { return ControlRole::kCheckBox; }
+    bool IsChecked() override { return checked_ != 0; }
 
     int GetCheck() const { return checked_; }
     void SetCheck(int checked, int redraw);

@@ -107,6 +107,8 @@ void CLayerControlBase::SetShadowColor(COLORREF color, int redraw)
     }
 }
 
+std::wstring CLayerControlBase::GetAccessibleName() { return !accessibleName_.empty() ? accessibleName_ : text_; }
+
 int CLayerControlBase::HitTest(int x, int y)
 {
     RECT window = {};

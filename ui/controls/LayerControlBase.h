@@ -69,6 +69,14 @@ public:
     void OnLButtonDblClk(UINT flags, int x, int y, int* handled) override { OnLButtonDown(flags, x, y, handled); }
     void OnRButtonDown(UINT flags, int x, int y, int* handled) override {}
     void OnRButtonUp(UINT flags, int x, int y, int* handled) override {}
+    ControlRole GetRole() override { return ControlRole::kNone; }
+    std::wstring GetAccessibleName() override;
+    std::wstring GetAccessibleValue() override { return std::wstring(); }
+    bool TakesFocus() override { return false; }
+    bool IsChecked() override { return false; }
+    bool IsHot() override { return hot_ != 0; }
+    bool IsPressed() override { return pressed_ != 0; }
+    CLayerControlGroup* AsGroup() override { return nullptr; }
 
     // Links the control to its window, sets id and flags, then the rectangle (parent coordinates).
     int Create(HWND host, ILayerWindow* owner, int id, int x, int y, int width, int height, int flags);
@@ -85,12 +93,8 @@ public:
     HWND GetHostWindow() const { return host_; }
     // Whether a push button or check box takes the keyboard focus (caption buttons do not).
     void SetTabStop(int tabStop) { tabStop_ = tabStop; }
-    int IsTabStop() const { return tabStop_; }
     // The name screen readers get for a control whose words are drawn elsewhere (a click area over a picture).
     void SetAccessibleName(const std::wstring& name) { accessibleName_ = name; }
-    const std::wstring& GetAccessibleName() const { return accessibleName_; }
-    int IsHot() const { return hot_; }
-    int IsPressed() const { return pressed_; }
 
     // The control's timer through its window; the controls pass their own id.
     void StartTimer(UINT id, UINT milliseconds);

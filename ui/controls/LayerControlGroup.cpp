@@ -9,13 +9,6 @@
 
 namespace {
 
-CLayerControlGroup* AsGroup(ILayerControl* control)
-{
-    return control->GetType() == layer::type::kGroup || control->GetType() == layer::type::kRootView
-               ? static_cast<CLayerControlGroup*>(static_cast<CLayerControlBase*>(control))
-               : nullptr;
-}
-
 CLayerAnimateCtrl* AsAnimation(ILayerControl* control)
 {
     return control != nullptr && control->GetType() == layer::type::kAnimate
@@ -60,7 +53,7 @@ void CLayerControlGroup::UpdateNativeWindows(bool shown)
 {
     for (ILayerControl* child : children_) {
         const bool childShown = shown && PassesPageFilter(child) && child->IsVisible();
-        if (CLayerControlGroup* group = AsGroup(child)) {
+        if (CLayerControlGroup* group = child->AsGroup()) {
             group->UpdateNativeWindows(childShown);
         } else if (child->GetType() == layer::type::kNativeHost) {
             HWND window = static_cast<CLayerCtrl*>(static_cast<CLayerControlBase*>(child))->GetChildWindow();
@@ -80,7 +73,7 @@ void CLayerControlGroup::OnTimer(UINT id)
         if (!PassesPageFilter(child) || !child->IsVisible()) {
             continue;
         }
-        if (AsGroup(child) != nullptr) {
+        if (child->AsGroup() != nullptr) {
             child->OnTimer(id);
         } else if (child->GetTimerID() == static_cast<int>(id)) {
             child->OnTimer(id);
@@ -209,7 +202,7 @@ ILayerControl* CLayerControlGroup::ChildAt(int x, int y)
         if (!PassesPageFilter(child) || !child->IsVisible() || !child->HitTest(x, y)) {
             continue;
         }
-        if (CLayerControlGroup* group = AsGroup(child)) {
+        if (CLayerControlGroup* group = child->AsGroup()) {
             return group->ChildAt(x, y);
         }
         return child;
@@ -223,7 +216,7 @@ CLayerControlGroup* CLayerControlGroup::GetRootView()
     while (node != nullptr && node->GetType() != layer::type::kRootView) {
         node = node->GetParent();
     }
-    return node != nullptr ? AsGroup(node) : nullptr;
+    return node != nullptr ? node->AsGroup() : nullptr;
 }
 
 void CLayerControlGroup::SetBackgroundColor(COLORREF color, int redraw)

@@ -30,6 +30,7 @@ public:
     void OnLButtonDblClk(UINT flags, int x, int y, int* handled) override {}
     void OnRButtonDown(UINT flags, int x, int y, int* handled) override {}
     void OnRButtonUp(UINT flags, int x, int y, int* handled) override {}
+    CLayerControlGroup* AsGroup() override { return this; }
 
     // Appends a child (the group owns it); the id map keeps the first child of an id.
     virtual void AddChild(ILayerControl* child, int reserved = 0);

@@ -13,6 +13,8 @@ public:
     void OnMouseLeave() override { ChangeHot(0); }
     void OnLButtonDown(UINT flags, int x, int y, int* handled) override { ChangePressed(1); }
     void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    ControlRole GetRole() override { return ControlRole::kPushButton; }
+    bool TakesFocus() override { return enabled_ && tabStop_; }
 
     // Icons per state (normal, hot, pressed, disabled); the control does not own them.
     void SetIcons(HICON normal, HICON hot, HICON pressed, HICON disabled);

@@ -5,6 +5,7 @@
 #include "ui/drawing/Drawing.h"
 #include "ui/pictures/Image.h"
 #include "ui/pictures/ImageCuts.h"
+#include "ui/pictures/PictureWords.h"
 
 namespace {
 
@@ -142,4 +143,10 @@ void CLayerImageCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
     if (clickable_) {
         NotifyCommand();
     }
+}
+
+std::wstring CLayerImageCtrl::GetAccessibleName()
+{
+    const std::wstring name = CLayerControlBase::GetAccessibleName();
+    return !name.empty() ? name : WordsOfPicture(image_);
 }

@@ -18,6 +18,9 @@ public:
 
     void Draw(HDC dc) override;
     void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    ControlRole GetRole() override { return ControlRole::kPicture; }
+    // A picture that carries words is named by them.
+    std::wstring GetAccessibleName() override;
 
     // With flags bit 0 set the control takes the image's size.
     void SetImage(CImage* image, int redraw);

@@ -9,6 +9,7 @@ public:
 
     void Draw(HDC dc) override;
     void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    ControlRole GetRole() override { return ControlRole::kStaticText; }
 
     void SetOutlineColor(COLORREF color) { outlineColor_ = color; }
 

@@ -82,6 +82,12 @@ void CLayerProgress::SetPos(uint64_t position, int redraw)
     }
 }
 
+std::wstring CLayerProgress::GetAccessibleValue()
+{
+    const uint64_t range = range_ != 0 ? range_ : 1;
+    return FormatString(L"%I64u%%", position_ * 100 / range);
+}
+
 void CLayerProgress::DrawBackground(HDC dc) const
 {
     if (backgroundImage_ == nullptr) {

@@ -15,6 +15,9 @@ public:
     CLayerProgress() : CLayerControlBase(layer::type::kProgress) {}
 
     void Draw(HDC dc) override;
+    ControlRole GetRole() override { return ControlRole::kProgressBar; }
+    // The percentage of the range the position has reached, in whole per cent.
+    std::wstring GetAccessibleValue() override;
     virtual void SetPos(uint64_t position, int redraw);
 
     void SetDirection(int direction, int backgroundOnTop);
