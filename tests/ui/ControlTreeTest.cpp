@@ -31,8 +31,8 @@ public:
     void OnMouseHover(UINT, int x, int y) override { events.push_back("hover"); last = {x, y}; }
     void OnMouseMove(UINT, int x, int y) override { events.push_back("move"); last = {x, y}; }
     void OnMouseLeave() override { events.push_back("leave"); }
-    void OnLButtonDown(UINT, int x, int y, int*) override { events.push_back("down"); last = {x, y}; }
-    void OnLButtonUp(UINT, int x, int y, int*) override { events.push_back("up"); last = {x, y}; }
+    void OnLButtonDown(UINT, int x, int y) override { events.push_back("down"); last = {x, y}; }
+    void OnLButtonUp(UINT, int x, int y) override { events.push_back("up"); last = {x, y}; }
     int draws = 0;
     int ticks = 0;
     std::vector<std::string> events;
@@ -55,9 +55,8 @@ protected:
 
     void Click(int downX, int downY, int upX, int upY)
     {
-        int handled = 1;
-        root_.OnLButtonDown(0, downX, downY, &handled);
-        root_.OnLButtonUp(0, upX, upY, &handled);
+        root_.OnLButtonDown(0, downX, downY);
+        root_.OnLButtonUp(0, upX, upY);
     }
 
     uitest::FakeWindow window_;
@@ -180,16 +179,14 @@ TEST_F(ControlTreeTest, TheReleaseGoesToThePressedControlWhereverThePointerIs)
     EXPECT_EQ(root_.GetPressedControl(), nullptr);
 }
 
-TEST_F(ControlTreeTest, ADisabledControlGetsNoPressAndDragsTheWindow)
+TEST_F(ControlTreeTest, ADisabledControlGetsNoPress)
 {
     ProbeControl* disabled = Probe(1, {10, 10, 60, 60});
     disabled->SetEnabled(0, 0);
     disabled->SetDragThrough(0);
-    int handled = 1;
-    root_.OnLButtonDown(0, 20, 20, &handled);
-    EXPECT_EQ(handled, 0);
+    root_.OnLButtonDown(0, 20, 20);
     EXPECT_EQ(root_.GetPressedControl(), nullptr);
-    root_.OnLButtonUp(0, 20, 20, &handled);
+    root_.OnLButtonUp(0, 20, 20);
     EXPECT_TRUE(disabled->events.empty());
 }
 
@@ -197,12 +194,11 @@ TEST_F(ControlTreeTest, RemovingAControlForgetsItAsHoveredAndPressed)
 {
     ProbeControl* probe = Probe(1, {10, 10, 60, 60});
     root_.OnMouseMove(0, 20, 20);
-    int handled = 1;
-    root_.OnLButtonDown(0, 20, 20, &handled);
+    root_.OnLButtonDown(0, 20, 20);
     root_.RemoveChild(probe, 0, 0);
     EXPECT_EQ(root_.GetHoverControl(), nullptr);
     EXPECT_EQ(root_.GetPressedControl(), nullptr);
-    root_.OnLButtonUp(0, 20, 20, &handled);
+    root_.OnLButtonUp(0, 20, 20);
     EXPECT_EQ(probe->events, (std::vector<std::string>{"hover", "down"}));
     probe->Release();
 }
@@ -230,11 +226,9 @@ TEST_F(ControlTreeTest, AButtonClicksWhereverTheReleaseHappensUnlessDisabled)
     EXPECT_FALSE(button->IsDragThrough());
     root_.OnMouseMove(0, 20, 20);
     EXPECT_TRUE(button->IsHot());
-    int handled = 1;
-    root_.OnLButtonDown(0, 20, 20, &handled);
-    EXPECT_EQ(handled, 1);
+    root_.OnLButtonDown(0, 20, 20);
     EXPECT_TRUE(button->IsPressed());
-    root_.OnLButtonUp(0, 300, 200, &handled);
+    root_.OnLButtonUp(0, 300, 200);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(window_.Commands(), std::vector<int>{42});
     EXPECT_EQ(window_.posted[0].lParam, reinterpret_cast<LPARAM>(button));
@@ -256,8 +250,7 @@ TEST_F(ControlTreeTest, CheckBoxesToggleOnClickButNotWhenDisabled)
     EXPECT_EQ(window_.Commands(), (std::vector<int>{7, 7}));
     box->SetEnabled(0, 0);
     box->SetAutoToggle(1);
-    int handled = 0;
-    box->OnLButtonUp(0, 5, 5, &handled);
+    box->OnLButtonUp(0, 5, 5);
     EXPECT_EQ(box->GetCheck(), 1);
     EXPECT_EQ(window_.Commands(), (std::vector<int>{7, 7}));
 }
@@ -364,10 +357,9 @@ TEST_F(ControlTreeTest, AButtonDrawsTheFrameOfItsState)
     EXPECT_EQ(colourNow(), Opaque(255, 0, 0));
     root_.OnMouseMove(0, 25, 25);
     EXPECT_EQ(colourNow(), Opaque(0, 255, 0));
-    int handled = 1;
-    root_.OnLButtonDown(0, 25, 25, &handled);
+    root_.OnLButtonDown(0, 25, 25);
     EXPECT_EQ(colourNow(), Opaque(0, 0, 255));
-    root_.OnLButtonUp(0, 25, 25, &handled);
+    root_.OnLButtonUp(0, 25, 25);
     button->SetEnabled(0, 0);
     EXPECT_EQ(colourNow(), Opaque(255, 255, 0));
 }

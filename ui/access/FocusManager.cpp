@@ -91,7 +91,7 @@ bool CFocusManager::ReadsBefore(ILayerControl* a, ILayerControl* b)
 bool CFocusManager::TakesFocus(ILayerControl* control) const
 {
     if (natives_.count(control) != 0) {
-        return control->IsEnabled() != 0;
+        return control->IsEnabled();
     }
     return control->TakesFocus();
 }
@@ -297,9 +297,8 @@ void CFocusManager::Press(ILayerControl* control)
     control->GetRect(&rect);
     const int x = (rect.right - rect.left) / 2;
     const int y = (rect.bottom - rect.top) / 2;
-    int handled = 1;
-    control->OnLButtonDown(0, x, y, &handled);
-    control->OnLButtonUp(0, x, y, &handled);
+    control->OnLButtonDown(0, x, y);
+    control->OnLButtonUp(0, x, y);
 }
 
 ILayerControl* CFocusManager::FindById(CLayerControlGroup& group, int id)

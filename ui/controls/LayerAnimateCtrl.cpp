@@ -14,7 +14,7 @@ void CLayerAnimateCtrl::SetInterval(UINT milliseconds)
 void CLayerAnimateCtrl::Start()
 {
     frame_ = 0;
-    running_ = 1;
+    running_ = true;
     StartTimer(static_cast<UINT>(id_), interval_);
     Invalidate(nullptr);
 }
@@ -24,7 +24,7 @@ void CLayerAnimateCtrl::Stop()
     if (!running_) {
         return;
     }
-    running_ = 0;
+    running_ = false;
     StopTimer(static_cast<UINT>(id_));
     Invalidate(nullptr);
 }

@@ -11,20 +11,20 @@ public:
 
     void Draw(HDC dc) override;
     void OnTimer(UINT id) override;
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override { NotifyCommand(); }
+    void OnLButtonUp(UINT flags, int x, int y) override { NotifyCommand(); }
 
     // Starts from frame 0.
     void Start();
     void Stop();
-    bool IsRunning() const { return running_ != 0; }
+    bool IsRunning() const { return running_; }
     int GetFrame() const { return frame_; }
 
     void SetStrip(CImage* strip) { strip_ = strip; }
     void SetIdleImage(CImage* idle) { idle_ = idle; }
     // Clamped to 20 ... 30000 milliseconds.
     void SetInterval(UINT milliseconds);
-    void SetLoop(int loop) { loop_ = loop; }
-    void SetReverse(int reverse) { reverse_ = reverse; }
+    void SetLoop(bool loop) { loop_ = loop; }
+    void SetReverse(bool reverse) { reverse_ = reverse; }
 
 private:
     static constexpr UINT kMinInterval = 20;
@@ -35,8 +35,8 @@ private:
     CImage* strip_ = nullptr;
     CImage* idle_ = nullptr;
     UINT interval_ = 100;
-    int loop_ = 1;
+    bool loop_ = true;
     int frame_ = 0;
-    int running_ = 0;
-    int reverse_ = 0;
+    bool running_ = false;
+    bool reverse_ = false;
 };

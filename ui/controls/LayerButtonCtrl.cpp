@@ -10,7 +10,7 @@ void CLayerButtonCtrl::SetStateTextColors(COLORREF normal, COLORREF hot, COLORRE
     textColors_[1] = hot;
     textColors_[2] = pressed;
     textColors_[3] = disabled;
-    stateTextColorsOn_ = 1;
+    stateTextColorsOn_ = true;
 }
 
 void CLayerButtonCtrl::SetStateBackColors(COLORREF normal, COLORREF hot, COLORREF pressed, COLORREF disabled)
@@ -43,8 +43,8 @@ void CLayerButtonCtrl::Draw(HDC dc)
     DrawCaption(dc, TextRect(), StateTextColor(), true);
 }
 
-void CLayerButtonCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerButtonCtrl::OnLButtonUp(UINT flags, int x, int y)
 {
-    ChangePressed(0);
+    ChangePressed(false);
     NotifyCommand();
 }

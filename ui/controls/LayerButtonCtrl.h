@@ -11,11 +11,11 @@ public:
     CLayerButtonCtrl() : CLayerButtonCtrl(layer::type::kButton) {}
 
     void Draw(HDC dc) override;
-    void OnMouseMove(UINT flags, int x, int y) override { ChangeHot(1); }
-    void OnMouseHover(UINT flags, int x, int y) override { ChangeHot(1); }
-    void OnMouseLeave() override { ChangeHot(0); }
-    void OnLButtonDown(UINT flags, int x, int y, int* handled) override { ChangePressed(1); }
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    void OnMouseMove(UINT flags, int x, int y) override { ChangeHot(true); }
+    void OnMouseHover(UINT flags, int x, int y) override { ChangeHot(true); }
+    void OnMouseLeave() override { ChangeHot(false); }
+    void OnLButtonDown(UINT flags, int x, int y) override { ChangePressed(true); }
+    void OnLButtonUp(UINT flags, int x, int y) override;
     ControlRole GetRole() override { return ControlRole::kPushButton; }
     // A button drawn by its picture alone is named by the picture's words.
     std::wstring GetAccessibleName() override;
@@ -33,7 +33,7 @@ protected:
     COLORREF StateTextColor() const;
 
     CImage* image_ = nullptr;
-    int stateTextColorsOn_ = 0;
+    bool stateTextColorsOn_ = false;
     COLORREF textColors_[4] = {layer::kNoColor, layer::kNoColor, layer::kNoColor, layer::kNoColor};
     COLORREF backColors_[4] = {layer::kNoColor, layer::kNoColor, layer::kNoColor, layer::kNoColor};
 };

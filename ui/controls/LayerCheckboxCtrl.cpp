@@ -8,7 +8,7 @@ CLayerCheckboxCtrl::CLayerCheckboxCtrl() : CLayerButtonCtrl(layer::type::kCheckb
     textFormat_ = layer::text::kLeftDefault;
 }
 
-void CLayerCheckboxCtrl::SetCheck(int checked, int redraw)
+void CLayerCheckboxCtrl::SetCheck(bool checked, bool redraw)
 {
     if (checked_ == checked) {
         return;
@@ -37,14 +37,14 @@ void CLayerCheckboxCtrl::Draw(HDC dc)
     draw::DrawText(dc, text_.c_str(), textRect, font_, textColor_, textFormat_, layer::kAlpha);
 }
 
-void CLayerCheckboxCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerCheckboxCtrl::OnLButtonUp(UINT flags, int x, int y)
 {
     if (!enabled_) {
         return;
     }
-    ChangePressed(0);
+    ChangePressed(false);
     if (autoToggle_) {
-        SetCheck(!checked_, 1);
+        SetCheck(!checked_, true);
     }
     NotifyCommand();
 }

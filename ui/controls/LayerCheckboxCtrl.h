@@ -9,18 +9,18 @@ public:
     CLayerCheckboxCtrl();
 
     void Draw(HDC dc) override;
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
     ControlRole GetRole() override { return ControlRole::kCheckBox; }
-    bool IsChecked() override { return checked_ != 0; }
+    bool IsChecked() override { return checked_; }
 
-    int GetCheck() const { return checked_; }
-    void SetCheck(int checked, int redraw);
-    int GetAutoToggle() const { return autoToggle_; }
-    void SetAutoToggle(int autoToggle) { autoToggle_ = autoToggle; }
+    bool GetCheck() const { return checked_; }
+    void SetCheck(bool checked, bool redraw);
+    bool GetAutoToggle() const { return autoToggle_; }
+    void SetAutoToggle(bool autoToggle) { autoToggle_ = autoToggle; }
 
 private:
     static constexpr int kTextGap = 5;
 
-    int checked_ = 0;
-    int autoToggle_ = 1;
+    bool checked_ = false;
+    bool autoToggle_ = true;
 };

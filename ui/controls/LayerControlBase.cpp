@@ -21,7 +21,7 @@ POINT ParentOrigin(ILayerControl* parent)
 
 }  // namespace
 
-void CLayerControlBase::SetVisible(int visible, int redraw)
+void CLayerControlBase::SetVisible(bool visible, bool redraw)
 {
     if (visible_ == visible) {
         return;
@@ -32,7 +32,7 @@ void CLayerControlBase::SetVisible(int visible, int redraw)
     }
 }
 
-void CLayerControlBase::SetEnabled(int enabled, int redraw)
+void CLayerControlBase::SetEnabled(bool enabled, bool redraw)
 {
     if (enabled_ == enabled) {
         return;
@@ -49,9 +49,7 @@ RECT* CLayerControlBase::GetRect(RECT* out)
     return out;
 }
 
-void CLayerControlBase::GetPos(POINT* out) { *out = {rect_.left, rect_.top}; }
-
-void CLayerControlBase::SetRect(const RECT& rect, int redraw)
+void CLayerControlBase::SetRect(const RECT& rect, bool redraw)
 {
     if (SameRect(rect, rect_)) {
         return;
@@ -69,12 +67,7 @@ void CLayerControlBase::SetRect(const RECT& rect, int redraw)
     }
 }
 
-void CLayerControlBase::SetBounds(int x, int y, int width, int height, int redraw)
-{
-    SetRect({x, y, x + width, y + height}, redraw);
-}
-
-void CLayerControlBase::SetText(const std::wstring& text, int redraw)
+void CLayerControlBase::SetText(const std::wstring& text, bool redraw)
 {
     if (text == text_) {
         return;
@@ -85,7 +78,7 @@ void CLayerControlBase::SetText(const std::wstring& text, int redraw)
     }
 }
 
-void CLayerControlBase::SetTextColor(COLORREF color, int redraw)
+void CLayerControlBase::SetTextColor(COLORREF color, bool redraw)
 {
     if (color == textColor_) {
         return;
@@ -96,7 +89,7 @@ void CLayerControlBase::SetTextColor(COLORREF color, int redraw)
     }
 }
 
-void CLayerControlBase::SetShadowColor(COLORREF color, int redraw)
+void CLayerControlBase::SetShadowColor(COLORREF color, bool redraw)
 {
     if (color == shadowColor_) {
         return;
@@ -109,7 +102,7 @@ void CLayerControlBase::SetShadowColor(COLORREF color, int redraw)
 
 std::wstring CLayerControlBase::GetAccessibleName() { return !accessibleName_.empty() ? accessibleName_ : text_; }
 
-int CLayerControlBase::HitTest(int x, int y)
+bool CLayerControlBase::HitTest(int x, int y)
 {
     RECT window = {};
     GetWindowRect(&window);
@@ -130,22 +123,15 @@ void CLayerControlBase::Invalidate(const RECT* rect)
         delete copy;
         return;
     }
-    owner_->Redraw(copy, 0);
+    owner_->Redraw(copy, false);
 }
 
-void CLayerControlBase::MoveTo(int x, int y, int redraw)
+void CLayerControlBase::MoveTo(int x, int y, bool redraw)
 {
     SetRect({x, y, x + rect_.right - rect_.left, y + rect_.bottom - rect_.top}, redraw);
 }
 
-void CLayerControlBase::OffsetBy(int dx, int dy, int redraw)
-{
-    RECT moved = rect_;
-    OffsetRect(&moved, dx, dy);
-    SetRect(moved, redraw);
-}
-
-void CLayerControlBase::Resize(int width, int height, int redraw)
+void CLayerControlBase::Resize(int width, int height, bool redraw)
 {
     RECT resized = rect_;
     if (width != -1) {
@@ -157,7 +143,7 @@ void CLayerControlBase::Resize(int width, int height, int redraw)
     SetRect(resized, redraw);
 }
 
-void CLayerControlBase::SetClickable(int clickable)
+void CLayerControlBase::SetClickable(bool clickable)
 {
     clickable_ = clickable;
     dragThrough_ = !clickable;
@@ -171,21 +157,6 @@ RECT* CLayerControlBase::RectToWindow(RECT* out, const RECT& in)
     return out;
 }
 
-POINT* CLayerControlBase::PointToWindow(POINT* out, const POINT& in)
-{
-    const POINT origin = ParentOrigin(parent_);
-    *out = {in.x + origin.x, in.y + origin.y};
-    return out;
-}
-
-RECT* CLayerControlBase::RectFromWindow(RECT* out, const RECT& in)
-{
-    const POINT origin = ParentOrigin(parent_);
-    *out = in;
-    OffsetRect(out, -origin.x, -origin.y);
-    return out;
-}
-
 POINT* CLayerControlBase::PointFromWindow(POINT* out, const POINT& in)
 {
     const POINT origin = ParentOrigin(parent_);
@@ -193,20 +164,18 @@ POINT* CLayerControlBase::PointFromWindow(POINT* out, const POINT& in)
     return out;
 }
 
-int CLayerControlBase::Create(HWND host, ILayerWindow* owner, int id, int x, int y, int width, int height, int flags)
+void CLayerControlBase::Create(HWND host, ILayerWindow* owner, int id, int x, int y, int width, int height, int flags)
 {
-    return Create(host, owner, id, RECT{x, y, x + width, y + height}, flags);
+    Create(host, owner, id, RECT{x, y, x + width, y + height}, flags);
 }
 
-int CLayerControlBase::Create(HWND host, ILayerWindow* owner, int id, const RECT& rect, int flags)
+void CLayerControlBase::Create(HWND host, ILayerWindow* owner, int id, const RECT& rect, int flags)
 {
     host_ = host;
     owner_ = owner;
-    SetID(id);
+    id_ = id;
     flags_ = flags;
-    OnInitControl(host);
-    SetRect(rect, 0);
-    return 1;
+    SetRect(rect, false);
 }
 
 void CLayerControlBase::StartTimer(UINT id, UINT milliseconds)
@@ -244,7 +213,7 @@ void CLayerControlBase::DrawCaption(HDC dc, const RECT& rect, COLORREF color, bo
     draw::DrawText(dc, text_.c_str(), rect, font_, color, textFormat_, layer::kAlpha);
 }
 
-bool CLayerControlBase::ChangeHot(int hot)
+bool CLayerControlBase::ChangeHot(bool hot)
 {
     if (hot_ == hot) {
         return false;
@@ -254,7 +223,7 @@ bool CLayerControlBase::ChangeHot(int hot)
     return true;
 }
 
-bool CLayerControlBase::ChangePressed(int pressed)
+bool CLayerControlBase::ChangePressed(bool pressed)
 {
     if (pressed_ == pressed) {
         return false;

@@ -16,83 +16,76 @@ public:
 
     void Release() override { delete this; }
     int GetID() override { return id_; }
-    void SetID(int id) override { id_ = id; }
     int GetPage() override { return page_; }
-    void SetPage(int page, int redraw) override { page_ = page; }
     int GetTimerID() override { return timerId_; }
     int GetType() override { return type_; }
-    int IsVisible() override { return visible_; }
-    void SetVisible(int visible, int redraw) override;
-    int IsEnabled() override { return enabled_; }
-    void SetEnabled(int enabled, int redraw) override;
+    bool IsVisible() override { return visible_; }
+    void SetVisible(bool visible, bool redraw) override;
+    bool IsEnabled() override { return enabled_; }
+    void SetEnabled(bool enabled, bool redraw) override;
     RECT* GetWindowRect(RECT* out) override { return RectToWindow(out, rect_); }
     RECT* GetRect(RECT* out) override;
-    void GetPos(POINT* out) override;
-    void SetRect(const RECT& rect, int redraw) override;
-    void SetBounds(int x, int y, int width, int height, int redraw) override;
-    int IsTooltipOn() override { return tooltipOn_; }
-    void SetTooltipOn(int on) override { tooltipOn_ = on; }
+    void SetRect(const RECT& rect, bool redraw) override;
+    bool IsTooltipOn() override { return tooltipOn_; }
     std::wstring GetTooltip() override { return tooltip_; }
-    void SetTooltip(const std::wstring& text) override { tooltip_ = text; }
     std::wstring GetText() override { return text_; }
-    void SetText(const std::wstring& text, int redraw) override;
-    COLORREF GetTextColor() override { return textColor_; }
-    void SetTextColor(COLORREF color, int redraw) override;
+    void SetText(const std::wstring& text, bool redraw) override;
+    void SetTextColor(COLORREF color, bool redraw) override;
     HCURSOR GetCursor() override { return cursor_; }
-    void SetCursor(HCURSOR cursor) override { cursor_ = cursor; }
     ILayerControl* GetParent() override { return parent_; }
     void SetParent(ILayerControl* parent) override { parent_ = parent; }
-    int HitTest(int x, int y) override;
-    void Invalidate(const RECT* rect) override;
-    void MoveTo(int x, int y, int redraw) override;
-    void OffsetBy(int dx, int dy, int redraw) override;
-    void Resize(int width, int height, int redraw) override;
-    int IsDragThrough() override { return dragThrough_; }
-    void SetDragThrough(int dragThrough) override { dragThrough_ = dragThrough; }
-    int IsClickable() override { return clickable_; }
-    void SetClickable(int clickable) override;
-    RECT* RectToWindow(RECT* out, const RECT& in) override;
-    POINT* PointToWindow(POINT* out, const POINT& in) override;
-    RECT* RectFromWindow(RECT* out, const RECT& in) override;
+    bool HitTest(int x, int y) override;
+    void MoveTo(int x, int y, bool redraw) override;
+    bool IsDragThrough() override { return dragThrough_; }
     POINT* PointFromWindow(POINT* out, const POINT& in) override;
-    void OnInitControl(HWND host) override {}
     void OnDestroy() override {}
-    void OnSize(int left, int top, int right, int bottom) override {}
     void OnTimer(UINT id) override {}
     void Draw(HDC dc) override {}
-    void OnSetCursor(HWND window, UINT hitTest, UINT message, int* handled) override {}
     void OnMouseMove(UINT flags, int x, int y) override {}
     void OnMouseHover(UINT flags, int x, int y) override {}
     void OnMouseLeave() override {}
-    void OnLButtonDown(UINT flags, int x, int y, int* handled) override {}
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override {}
-    void OnLButtonDblClk(UINT flags, int x, int y, int* handled) override { OnLButtonDown(flags, x, y, handled); }
-    void OnRButtonDown(UINT flags, int x, int y, int* handled) override {}
-    void OnRButtonUp(UINT flags, int x, int y, int* handled) override {}
+    void OnLButtonDown(UINT flags, int x, int y) override {}
+    void OnLButtonUp(UINT flags, int x, int y) override {}
+    void OnLButtonDblClk(UINT flags, int x, int y) override { OnLButtonDown(flags, x, y); }
     ControlRole GetRole() override { return ControlRole::kNone; }
     std::wstring GetAccessibleName() override;
     std::wstring GetAccessibleValue() override { return std::wstring(); }
     bool TakesFocus() override { return false; }
     bool IsChecked() override { return false; }
-    bool IsHot() override { return hot_ != 0; }
-    bool IsPressed() override { return pressed_ != 0; }
+    bool IsHot() override { return hot_; }
+    bool IsPressed() override { return pressed_; }
     CLayerControlGroup* AsGroup() override { return nullptr; }
 
+    // The page the control is shown on (-1: every page); a group shows the children of its page.
+    virtual void SetPage(int page, bool redraw) { page_ = page; }
+    // Called by SetRect with the new rectangle.
+    virtual void OnSize(int left, int top, int right, int bottom) {}
+    // Asks the window to redraw a rectangle in window coordinates, or the whole control for null.
+    void Invalidate(const RECT* rect);
+    // -1 keeps that dimension.
+    void Resize(int width, int height, bool redraw);
+    void SetTooltipOn(bool on) { tooltipOn_ = on; }
+    void SetTooltip(const std::wstring& text) { tooltip_ = text; }
+    void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
+    void SetDragThrough(bool dragThrough) { dragThrough_ = dragThrough; }
+    // Clickable labels and images post WM_COMMAND on release, and a press on them does not drag the window.
+    void SetClickable(bool clickable);
+
     // Links the control to its window, sets id and flags, then the rectangle (parent coordinates).
-    int Create(HWND host, ILayerWindow* owner, int id, int x, int y, int width, int height, int flags);
-    int Create(HWND host, ILayerWindow* owner, int id, const RECT& rect, int flags);
+    void Create(HWND host, ILayerWindow* owner, int id, int x, int y, int width, int height, int flags);
+    void Create(HWND host, ILayerWindow* owner, int id, const RECT& rect, int flags);
 
     void SetFont(Gdiplus::Font* font) { font_ = font; }
     Gdiplus::Font* GetFont() const { return font_; }
     void SetTextFormat(UINT format) { textFormat_ = format; }
     UINT GetTextFormat() const { return textFormat_; }
     void SetTextMargins(const RECT& margins) { margins_ = margins; }
-    void SetShadowColor(COLORREF color, int redraw);
+    void SetShadowColor(COLORREF color, bool redraw);
     void SetFlags(int flags) { flags_ = flags; }
     ILayerWindow* GetOwnerWindow() const { return owner_; }
     HWND GetHostWindow() const { return host_; }
     // Whether a push button or check box takes the keyboard focus (caption buttons do not).
-    void SetTabStop(int tabStop) { tabStop_ = tabStop; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
     // The name screen readers get for a control whose words are drawn elsewhere (a click area over a picture).
     void SetAccessibleName(const std::wstring& name) { accessibleName_ = name; }
 
@@ -101,13 +94,15 @@ public:
     void StopTimer(UINT id);
 
 protected:
+    // A rectangle in parent coordinates in window coordinates.
+    RECT* RectToWindow(RECT* out, const RECT& in);
     // The control rectangle shrunk by the text margins.
     RECT TextRect() const;
     // Text in the colour given (and the shadow one pixel lower first, when set) at the layer alpha.
     void DrawCaption(HDC dc, const RECT& rect, COLORREF color, bool withShadow) const;
     // Sets or clears hot or pressed; true when the value changed (the control has been invalidated).
-    bool ChangeHot(int hot);
-    bool ChangePressed(int pressed);
+    bool ChangeHot(bool hot);
+    bool ChangePressed(bool pressed);
     // Posts WM_COMMAND with the control's id to its window.
     void NotifyCommand();
     // 3 disabled, 2 pressed, 1 hot, else 0.
@@ -117,15 +112,15 @@ protected:
     int id_ = 0;
     int page_ = -1;
     std::wstring tooltip_;
-    int tooltipOn_ = 0;
+    bool tooltipOn_ = false;
     std::wstring text_;
     HWND host_ = nullptr;
     RECT rect_ = {};
     int flags_ = 0;
-    int visible_ = 1;
-    int hot_ = 0;
-    int pressed_ = 0;
-    int enabled_ = 1;
+    bool visible_ = true;
+    bool hot_ = false;
+    bool pressed_ = false;
+    bool enabled_ = true;
     Gdiplus::Font* font_ = nullptr;
     COLORREF textColor_ = 0;
     COLORREF shadowColor_ = layer::kNoColor;
@@ -134,9 +129,9 @@ protected:
     ILayerControl* parent_ = nullptr;
     ILayerWindow* owner_ = nullptr;
     int timerId_ = -1;
-    int dragThrough_ = 1;
-    int clickable_ = 0;
+    bool dragThrough_ = true;
+    bool clickable_ = false;
     HCURSOR cursor_ = nullptr;
-    int tabStop_ = 1;
+    bool tabStop_ = true;
     std::wstring accessibleName_;
 };

@@ -30,7 +30,7 @@ bool CLayerControlGroup::PassesPageFilter(ILayerControl* child) const
     return page_ == -1 || child->GetPage() == -1 || child->GetPage() == page_;
 }
 
-void CLayerControlGroup::SetPage(int page, int redraw)
+void CLayerControlGroup::SetPage(int page, bool redraw)
 {
     page_ = page;
     bool shown = true;
@@ -43,10 +43,10 @@ void CLayerControlGroup::SetPage(int page, int redraw)
     }
 }
 
-void CLayerControlGroup::SetVisible(int visible, int redraw)
+void CLayerControlGroup::SetVisible(bool visible, bool redraw)
 {
     CLayerControlBase::SetVisible(visible, redraw);
-    UpdateNativeWindows(visible != 0 && IsVisible() != 0);
+    UpdateNativeWindows(visible && IsVisible());
 }
 
 void CLayerControlGroup::UpdateNativeWindows(bool shown)
@@ -105,7 +105,7 @@ void CLayerControlGroup::Draw(HDC dc)
     const CDpiScale& scale = draw::GetScale();
     POINT oldOrigin = {};
     OffsetViewportOrgEx(dc, scale.ToPixels(rect_.left), scale.ToPixels(rect_.top), &oldOrigin);
-    const bool outline = owner_ != nullptr && owner_->GetOutlineMode() != 0;
+    const bool outline = owner_ != nullptr && owner_->GetOutlineMode();
     for (ILayerControl* child : children_) {
         if (!PassesPageFilter(child) || !child->IsVisible()) {
             continue;
@@ -140,7 +140,7 @@ void CLayerControlGroup::ForgetInRoot(ILayerControl* child)
     }
 }
 
-void CLayerControlGroup::AddChild(ILayerControl* child, int)
+void CLayerControlGroup::AddChild(ILayerControl* child)
 {
     if (child == nullptr) {
         return;
@@ -150,7 +150,7 @@ void CLayerControlGroup::AddChild(ILayerControl* child, int)
     byId_.emplace(child->GetID(), child);
 }
 
-void CLayerControlGroup::RemoveChild(ILayerControl* child, int destroy, int redraw)
+void CLayerControlGroup::RemoveChild(ILayerControl* child, bool destroy, bool redraw)
 {
     if (child == nullptr) {
         return;
@@ -167,14 +167,14 @@ void CLayerControlGroup::RemoveChild(ILayerControl* child, int destroy, int redr
     }
 }
 
-void CLayerControlGroup::RemoveChildById(int id, int destroy, int redraw)
+void CLayerControlGroup::RemoveChildById(int id, bool destroy, bool redraw)
 {
     if (ILayerControl* child = FindChild(id)) {
         RemoveChild(child, destroy, redraw);
     }
 }
 
-void CLayerControlGroup::RemoveAll(int redraw)
+void CLayerControlGroup::RemoveAll(bool redraw)
 {
     ForgetInRoot(nullptr);
     std::vector<ILayerControl*> children;
@@ -219,7 +219,7 @@ CLayerControlGroup* CLayerControlGroup::GetRootView()
     return node != nullptr ? node->AsGroup() : nullptr;
 }
 
-void CLayerControlGroup::SetBackgroundColor(COLORREF color, int redraw)
+void CLayerControlGroup::SetBackgroundColor(COLORREF color, bool redraw)
 {
     backgroundColor_ = color;
     if (redraw) {
@@ -227,7 +227,7 @@ void CLayerControlGroup::SetBackgroundColor(COLORREF color, int redraw)
     }
 }
 
-void CLayerControlGroup::SetBackgroundImage(CImage* image, int redraw)
+void CLayerControlGroup::SetBackgroundImage(CImage* image, bool redraw)
 {
     backgroundImage_ = image;
     if (redraw) {
@@ -235,35 +235,35 @@ void CLayerControlGroup::SetBackgroundImage(CImage* image, int redraw)
     }
 }
 
-void CLayerControlGroup::MoveChild(int id, int x, int y, int redraw)
+void CLayerControlGroup::MoveChild(int id, int x, int y, bool redraw)
 {
     if (ILayerControl* child = FindChild(id)) {
         child->MoveTo(x, y, redraw);
     }
 }
 
-void CLayerControlGroup::EnableChild(int id, int enabled, int redraw)
+void CLayerControlGroup::EnableChild(int id, bool enabled, bool redraw)
 {
     if (ILayerControl* child = FindChild(id)) {
         child->SetEnabled(enabled, redraw);
     }
 }
 
-void CLayerControlGroup::ShowChild(int id, int visible, int redraw)
+void CLayerControlGroup::ShowChild(int id, bool visible, bool redraw)
 {
     if (ILayerControl* child = FindChild(id)) {
         child->SetVisible(visible, redraw);
     }
 }
 
-void CLayerControlGroup::SetChildText(int id, const std::wstring& text, COLORREF color, int redraw)
+void CLayerControlGroup::SetChildText(int id, const std::wstring& text, COLORREF color, bool redraw)
 {
     ILayerControl* child = FindChild(id);
     if (child == nullptr) {
         return;
     }
     if (color != layer::kNoColor) {
-        child->SetTextColor(color, 0);
+        child->SetTextColor(color, false);
     }
     child->SetText(text, redraw);
 }

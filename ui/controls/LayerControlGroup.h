@@ -15,28 +15,25 @@ public:
     CLayerControlGroup() : CLayerControlBase(layer::type::kGroup) {}
     ~CLayerControlGroup() override;
 
-    void SetPage(int page, int redraw) override;
-    void SetVisible(int visible, int redraw) override;
-    void OnDestroy() override { RemoveAll(0); }
+    void SetPage(int page, bool redraw) override;
+    void SetVisible(bool visible, bool redraw) override;
+    void OnDestroy() override { RemoveAll(false); }
     void OnSize(int left, int top, int right, int bottom) override;
     void OnTimer(UINT id) override;
     void Draw(HDC dc) override;
-    void OnSetCursor(HWND window, UINT hitTest, UINT message, int* handled) override {}
     void OnMouseMove(UINT flags, int x, int y) override {}
     void OnMouseHover(UINT flags, int x, int y) override {}
     void OnMouseLeave() override {}
-    void OnLButtonDown(UINT flags, int x, int y, int* handled) override {}
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override {}
-    void OnLButtonDblClk(UINT flags, int x, int y, int* handled) override {}
-    void OnRButtonDown(UINT flags, int x, int y, int* handled) override {}
-    void OnRButtonUp(UINT flags, int x, int y, int* handled) override {}
+    void OnLButtonDown(UINT flags, int x, int y) override {}
+    void OnLButtonUp(UINT flags, int x, int y) override {}
+    void OnLButtonDblClk(UINT flags, int x, int y) override {}
     CLayerControlGroup* AsGroup() override { return this; }
 
     // Appends a child (the group owns it); the id map keeps the first child of an id.
-    virtual void AddChild(ILayerControl* child, int reserved = 0);
-    virtual void RemoveChild(ILayerControl* child, int destroy, int redraw);
-    virtual void RemoveChildById(int id, int destroy, int redraw);
-    virtual void RemoveAll(int redraw);
+    virtual void AddChild(ILayerControl* child);
+    virtual void RemoveChild(ILayerControl* child, bool destroy, bool redraw);
+    virtual void RemoveChildById(int id, bool destroy, bool redraw);
+    virtual void RemoveAll(bool redraw);
     // Direct children only.
     virtual ILayerControl* FindChild(int id);
     // The topmost visible child under a point in window coordinates that passes the page filter; a hit
@@ -51,13 +48,13 @@ public:
     // The root of the tree this group is part of, or null when it is not attached to one.
     virtual CLayerControlGroup* GetRootView();
 
-    void SetBackgroundColor(COLORREF color, int redraw);
-    void SetBackgroundImage(CImage* image, int redraw);
-    void MoveChild(int id, int x, int y, int redraw);
-    void EnableChild(int id, int enabled, int redraw);
-    void ShowChild(int id, int visible, int redraw);
+    void SetBackgroundColor(COLORREF color, bool redraw);
+    void SetBackgroundImage(CImage* image, bool redraw);
+    void MoveChild(int id, int x, int y, bool redraw);
+    void EnableChild(int id, bool enabled, bool redraw);
+    void ShowChild(int id, bool visible, bool redraw);
     // Sets a child's text; the colour (unless -1) first, without redraw.
-    void SetChildText(int id, const std::wstring& text, COLORREF color, int redraw);
+    void SetChildText(int id, const std::wstring& text, COLORREF color, bool redraw);
     void StartChildAnimation(int id);
     void StopChildAnimation(int id);
 

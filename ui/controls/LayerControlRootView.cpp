@@ -11,21 +11,19 @@ POINT LocalPoint(ILayerControl* control, int x, int y)
 
 }  // namespace
 
-void CLayerControlRootView::OnSetCursor(HWND window, UINT hitTest, UINT message, int* handled)
+bool CLayerControlRootView::OnSetCursor()
 {
     HCURSOR cursor = hovered_ != nullptr ? hovered_->GetCursor() : nullptr;
     if (cursor != nullptr) {
         ::SetCursor(cursor);
     }
-    if (handled != nullptr) {
-        *handled = cursor != nullptr;
-    }
+    return cursor != nullptr;
 }
 
 void CLayerControlRootView::HideTooltip()
 {
     if (owner_ != nullptr) {
-        owner_->ShowTooltip(0, std::wstring());
+        owner_->ShowTooltip(false, std::wstring());
     }
 }
 
@@ -78,34 +76,26 @@ void CLayerControlRootView::OnMouseLeave()
     HideTooltip();
 }
 
-void CLayerControlRootView::Press(UINT flags, int x, int y, int* handled, bool doubleClick)
+void CLayerControlRootView::Press(UINT flags, int x, int y, bool doubleClick)
 {
     ILayerControl* current = ChildAt(x, y);
-    if (current != nullptr && current->IsEnabled()) {
-        const POINT local = LocalPoint(current, x, y);
-        if (doubleClick) {
-            current->OnLButtonDblClk(flags, local.x, local.y, handled);
-        } else {
-            current->OnLButtonDown(flags, local.x, local.y, handled);
-        }
-        pressed_ = current;
+    if (current == nullptr || !current->IsEnabled()) {
+        return;
     }
-    if (handled != nullptr && (pressed_ == nullptr || pressed_->IsDragThrough())) {
-        *handled = 0;
+    const POINT local = LocalPoint(current, x, y);
+    if (doubleClick) {
+        current->OnLButtonDblClk(flags, local.x, local.y);
+    } else {
+        current->OnLButtonDown(flags, local.x, local.y);
     }
+    pressed_ = current;
 }
 
-void CLayerControlRootView::OnLButtonDown(UINT flags, int x, int y, int* handled)
-{
-    Press(flags, x, y, handled, false);
-}
+void CLayerControlRootView::OnLButtonDown(UINT flags, int x, int y) { Press(flags, x, y, false); }
 
-void CLayerControlRootView::OnLButtonDblClk(UINT flags, int x, int y, int* handled)
-{
-    Press(flags, x, y, handled, true);
-}
+void CLayerControlRootView::OnLButtonDblClk(UINT flags, int x, int y) { Press(flags, x, y, true); }
 
-void CLayerControlRootView::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerControlRootView::OnLButtonUp(UINT flags, int x, int y)
 {
     if (pressed_ == nullptr) {
         return;
@@ -113,5 +103,5 @@ void CLayerControlRootView::OnLButtonUp(UINT flags, int x, int y, int* handled)
     ILayerControl* pressed = pressed_;
     pressed_ = nullptr;
     const POINT local = LocalPoint(pressed, x, y);
-    pressed->OnLButtonUp(flags, local.x, local.y, handled);
+    pressed->OnLButtonUp(flags, local.x, local.y);
 }

@@ -16,21 +16,22 @@ public:
     void SetPressedControl(ILayerControl* control) override { pressed_ = control; }
     CLayerControlGroup* GetRootView() override { return this; }
 
-    void OnSetCursor(HWND window, UINT hitTest, UINT message, int* handled) override;
+    // Shows the hovered control's cursor; false when it has none (the window shows its own then).
+    bool OnSetCursor();
     // Coordinates are client coordinates of the window.
     void OnMouseMove(UINT flags, int x, int y) override;
     void OnMouseHover(UINT flags, int x, int y) override {}
     void OnMouseLeave() override;
-    void OnLButtonDown(UINT flags, int x, int y, int* handled) override;
+    void OnLButtonDown(UINT flags, int x, int y) override;
     // The release goes to the pressed control wherever the pointer is.
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
-    void OnLButtonDblClk(UINT flags, int x, int y, int* handled) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    void OnLButtonDblClk(UINT flags, int x, int y) override;
 
 private:
     void UpdateTooltip(ILayerControl* control);
     void HideTooltip();
     // The control under the point, pressed through press (its own button-down or double-click).
-    void Press(UINT flags, int x, int y, int* handled, bool doubleClick);
+    void Press(UINT flags, int x, int y, bool doubleClick);
 
     ILayerControl* hovered_ = nullptr;
     ILayerControl* pressed_ = nullptr;

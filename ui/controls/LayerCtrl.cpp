@@ -30,7 +30,7 @@ void CLayerCtrl::PlaceChild()
 
 void CLayerCtrl::OnSize(int left, int top, int right, int bottom) { PlaceChild(); }
 
-void CLayerCtrl::SetVisible(int visible, int redraw)
+void CLayerCtrl::SetVisible(bool visible, bool redraw)
 {
     CLayerControlBase::SetVisible(visible, redraw);
     if (IsWindow(child_)) {

@@ -12,7 +12,7 @@ public:
 
     CLayerCtrl() : CLayerControlBase(layer::type::kNativeHost) {}
 
-    void SetVisible(int visible, int redraw) override;
+    void SetVisible(bool visible, bool redraw) override;
     void OnSize(int left, int top, int right, int bottom) override;
     void Draw(HDC dc) override;
 

@@ -59,8 +59,8 @@ void CLayerIconButtonCtrl::Draw(HDC dc)
     draw::DrawText(dc, text_.c_str(), textRect, font_, textColors_[state], textFormat_, layer::kAlpha);
 }
 
-void CLayerIconButtonCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerIconButtonCtrl::OnLButtonUp(UINT flags, int x, int y)
 {
-    ChangePressed(0);
+    ChangePressed(false);
     NotifyCommand();
 }

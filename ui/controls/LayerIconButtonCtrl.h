@@ -8,11 +8,11 @@ public:
     CLayerIconButtonCtrl() : CLayerControlBase(layer::type::kButton) { dragThrough_ = 0; }
 
     void Draw(HDC dc) override;
-    void OnMouseMove(UINT flags, int x, int y) override { ChangeHot(1); }
-    void OnMouseHover(UINT flags, int x, int y) override { ChangeHot(1); }
-    void OnMouseLeave() override { ChangeHot(0); }
-    void OnLButtonDown(UINT flags, int x, int y, int* handled) override { ChangePressed(1); }
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    void OnMouseMove(UINT flags, int x, int y) override { ChangeHot(true); }
+    void OnMouseHover(UINT flags, int x, int y) override { ChangeHot(true); }
+    void OnMouseLeave() override { ChangeHot(false); }
+    void OnLButtonDown(UINT flags, int x, int y) override { ChangePressed(true); }
+    void OnLButtonUp(UINT flags, int x, int y) override;
     ControlRole GetRole() override { return ControlRole::kPushButton; }
     bool TakesFocus() override { return enabled_ && tabStop_; }
 

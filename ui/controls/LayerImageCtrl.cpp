@@ -18,7 +18,7 @@ CLayerImageCtrl::CLayerImageCtrl() : CLayerControlBase(layer::type::kImage) {}
 
 CLayerImageCtrl::~CLayerImageCtrl() = default;
 
-void CLayerImageCtrl::SetImage(CImage* image, int redraw)
+void CLayerImageCtrl::SetImage(CImage* image, bool redraw)
 {
     image_ = image;
     cache_.Invalidate();
@@ -26,14 +26,14 @@ void CLayerImageCtrl::SetImage(CImage* image, int redraw)
         RECT sized = rect_;
         sized.right = sized.left + image->GetWidth();
         sized.bottom = sized.top + image->GetHeight();
-        SetRect(sized, 0);
+        SetRect(sized, false);
     }
     if (redraw) {
         Invalidate(nullptr);
     }
 }
 
-void CLayerImageCtrl::SetImageFile(const std::wstring& path, int force, int redraw)
+void CLayerImageCtrl::SetImageFile(const std::wstring& path, bool force, bool redraw)
 {
     const bool exists = !path.empty() && FileExists(path);
     if (!force && EqualsNoCase(path, filePath_) && (fileImage_ != nullptr || !exists)) {
@@ -138,7 +138,7 @@ void CLayerImageCtrl::Draw(HDC dc)
     DrawCaption(dc, TextRect(), textColor_, true);
 }
 
-void CLayerImageCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerImageCtrl::OnLButtonUp(UINT flags, int x, int y)
 {
     if (clickable_) {
         NotifyCommand();

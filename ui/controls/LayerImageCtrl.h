@@ -17,17 +17,17 @@ public:
     ~CLayerImageCtrl() override;
 
     void Draw(HDC dc) override;
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
     ControlRole GetRole() override { return ControlRole::kPicture; }
     // A picture that carries words is named by them.
     std::wstring GetAccessibleName() override;
 
     // With flags bit 0 set the control takes the image's size.
-    void SetImage(CImage* image, int redraw);
+    void SetImage(CImage* image, bool redraw);
     CImage* GetImage() const { return image_; }
     // Loads the file (again when force is set, or when the path changed); a missing or undecodable file
     // leaves no file image.
-    void SetImageFile(const std::wstring& path, int force, int redraw);
+    void SetImageFile(const std::wstring& path, bool force, bool redraw);
     void SetCentered() { SetMode(kCentered); }
     void SetNineGrid(const RECT* centre);
     void SetThreePartV(int top, int bottomStart);

@@ -15,7 +15,7 @@ void CLayerLabelCtrl::Draw(HDC dc)
                            layer::kAlpha);
 }
 
-void CLayerLabelCtrl::OnLButtonUp(UINT flags, int x, int y, int* handled)
+void CLayerLabelCtrl::OnLButtonUp(UINT flags, int x, int y)
 {
     if (clickable_) {
         NotifyCommand();

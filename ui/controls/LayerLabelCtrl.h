@@ -8,7 +8,7 @@ public:
     CLayerLabelCtrl() : CLayerControlBase(layer::type::kLabel) { textFormat_ = layer::text::kLeftDefault; }
 
     void Draw(HDC dc) override;
-    void OnLButtonUp(UINT flags, int x, int y, int* handled) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
     ControlRole GetRole() override { return ControlRole::kStaticText; }
 
     void SetOutlineColor(COLORREF color) { outlineColor_ = color; }

@@ -11,7 +11,7 @@ constexpr double kMinimumFraction = 0.01;
 
 }  // namespace
 
-void CLayerProgress::SetDirection(int direction, int backgroundOnTop)
+void CLayerProgress::SetDirection(int direction, bool backgroundOnTop)
 {
     direction_ = direction;
     backgroundOnTop_ = backgroundOnTop;
@@ -24,7 +24,7 @@ void CLayerProgress::SetBackground(CImage* image, int cap1, int cap2)
     backgroundCaps_[1] = cap2;
 }
 
-void CLayerProgress::SetBackgroundColor(COLORREF color, int redraw)
+void CLayerProgress::SetBackgroundColor(COLORREF color, bool redraw)
 {
     if (color == backgroundColor_) {
         return;
@@ -42,7 +42,7 @@ void CLayerProgress::SetFill(CImage* image, int cap1, int cap2)
     fillCaps_[1] = cap2;
 }
 
-void CLayerProgress::SetFillColor(COLORREF color, int redraw)
+void CLayerProgress::SetFillColor(COLORREF color, bool redraw)
 {
     if (color == fillColor_) {
         return;
@@ -57,10 +57,10 @@ void CLayerProgress::SetTiledFill(CImage* image, int gap)
 {
     fillImage_ = image;
     tileGap_ = gap;
-    tileFill_ = 1;
+    tileFill_ = true;
 }
 
-void CLayerProgress::SetRange(uint64_t range, int redraw)
+void CLayerProgress::SetRange(uint64_t range, bool redraw)
 {
     if (range == range_) {
         return;
@@ -71,7 +71,7 @@ void CLayerProgress::SetRange(uint64_t range, int redraw)
     }
 }
 
-void CLayerProgress::SetPos(uint64_t position, int redraw)
+void CLayerProgress::SetPos(uint64_t position, bool redraw)
 {
     if (position == position_) {
         return;

@@ -18,19 +18,19 @@ public:
     ControlRole GetRole() override { return ControlRole::kProgressBar; }
     // The percentage of the range the position has reached, in whole per cent.
     std::wstring GetAccessibleValue() override;
-    virtual void SetPos(uint64_t position, int redraw);
+    virtual void SetPos(uint64_t position, bool redraw);
 
-    void SetDirection(int direction, int backgroundOnTop);
+    void SetDirection(int direction, bool backgroundOnTop);
     void SetBackground(CImage* image, int cap1, int cap2);
-    void SetBackgroundColor(COLORREF color, int redraw);
+    void SetBackgroundColor(COLORREF color, bool redraw);
     void SetFill(CImage* image, int cap1, int cap2);
-    void SetFillColor(COLORREF color, int redraw);
+    void SetFillColor(COLORREF color, bool redraw);
     void SetFillInsets(const RECT& insets) { fillInsets_ = insets; }
     void SetTiledFill(CImage* image, int gap);
-    void SetRange(uint64_t range, int redraw);
+    void SetRange(uint64_t range, bool redraw);
     uint64_t GetRange() const { return range_; }
     uint64_t GetPos() const { return position_; }
-    void SetShowPercentage(int show) { showPercentage_ = show; }
+    void SetShowPercentage(bool show) { showPercentage_ = show; }
 
 protected:
     bool IsHorizontal() const { return direction_ == kLeftToRight || direction_ == kRightToLeft; }
@@ -54,9 +54,9 @@ private:
     int fillCaps_[2] = {0, 0};
     COLORREF fillColor_ = layer::kNoColor;
     RECT fillInsets_ = {};
-    int tileFill_ = 0;
+    bool tileFill_ = false;
     int tileGap_ = 0;
-    int backgroundOnTop_ = 0;
-    int showPercentage_ = 0;
+    bool backgroundOnTop_ = false;
+    bool showPercentage_ = false;
     std::wstring percentageFormat_ = L"%.1f%%";
 };

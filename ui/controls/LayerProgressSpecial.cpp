@@ -9,7 +9,7 @@ void CLayerProgressSpecial::Start()
     }
     shown_ = position_;
     reachedEnd_ = false;
-    running_ = 1;
+    running_ = true;
     StartTimer(static_cast<UINT>(id_), interval_);
 }
 
@@ -18,7 +18,7 @@ void CLayerProgressSpecial::Stop()
     if (!running_) {
         return;
     }
-    running_ = 0;
+    running_ = false;
     StopTimer(static_cast<UINT>(id_));
     Invalidate(nullptr);
 }
@@ -43,7 +43,7 @@ void CLayerProgressSpecial::OnTimer(UINT id)
     Invalidate(nullptr);
 }
 
-void CLayerProgressSpecial::SetPos(uint64_t position, int redraw)
+void CLayerProgressSpecial::SetPos(uint64_t position, bool redraw)
 {
     CLayerProgress::SetPos(position, redraw);
     if (shown_ < position_) {

@@ -7,12 +7,12 @@ class CLayerProgressSpecial : public CLayerProgress {
 public:
     void Draw(HDC dc) override;
     void OnTimer(UINT id) override;
-    void SetPos(uint64_t position, int redraw) override;
+    void SetPos(uint64_t position, bool redraw) override;
 
     // Starts the simulation when the position is below the range.
     void Start();
     void Stop();
-    bool IsRunning() const { return running_ != 0; }
+    bool IsRunning() const { return running_; }
     uint64_t GetShownPos() const { return shown_; }
     void SetOverlayColor(COLORREF color) { overlayColor_ = color; }
     void SetStepInterval(UINT milliseconds) { interval_ = milliseconds; }
@@ -23,7 +23,7 @@ private:
 
     COLORREF overlayColor_ = layer::kNoColor;
     UINT interval_ = 200;
-    int running_ = 0;
+    bool running_ = false;
     uint64_t shown_ = 0;
     bool reachedEnd_ = false;
 };

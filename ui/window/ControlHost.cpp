@@ -66,7 +66,6 @@ bool CControlHost::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const UINT flags = static_cast<UINT>(wParam);
     const POINT at = UnitsAt(lParam);
-    int handled = 1;
     switch (message) {
     case WM_MOUSEMOVE:
         root_.OnMouseMove(flags, at.x, at.y);
@@ -78,21 +77,19 @@ bool CControlHost::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     case WM_LBUTTONDOWN:
         SetCapture(window_);
-        root_.OnLButtonDown(flags, at.x, at.y, &handled);
+        root_.OnLButtonDown(flags, at.x, at.y);
         focus_.OnControlPressed(root_.GetPressedControl());
         return true;
     case WM_LBUTTONUP:
-        root_.OnLButtonUp(flags, at.x, at.y, &handled);
+        root_.OnLButtonUp(flags, at.x, at.y);
         ReleaseCapture();
         return true;
     case WM_LBUTTONDBLCLK:
-        root_.OnLButtonDblClk(flags, at.x, at.y, &handled);
+        root_.OnLButtonDblClk(flags, at.x, at.y);
         return true;
     case WM_RBUTTONDOWN:
-        root_.OnRButtonDown(flags, at.x, at.y, &handled);
-        return true;
     case WM_RBUTTONUP:
-        root_.OnRButtonUp(flags, at.x, at.y, &handled);
+        // Right clicks reach no control, only the window's hooks.
         return true;
     case WM_MOUSEHOVER:
         root_.OnMouseHover(flags, at.x, at.y);

@@ -54,9 +54,9 @@ public:
     // The client position of a mouse message in layout units.
     POINT UnitsAt(LPARAM lParam) const;
 
-    // Hands a mouse message (moves, presses and releases of either button, double clicks, hover) to the tree:
-    // the pointer is tracked from the first move, a press captures the mouse until its release and moves the
-    // keyboard focus to the pressed control. False for other messages.
+    // Hands a mouse message (moves, left presses, releases and double clicks, hover) to the tree: the pointer is
+    // tracked from the first move, a press captures the mouse until its release and moves the keyboard focus to
+    // the pressed control. Right clicks reach no control. False for messages that are none of these.
     bool RouteMouse(UINT message, WPARAM wParam, LPARAM lParam);
     // Shows a mouse message to the tooltip control, when there is one.
     void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);

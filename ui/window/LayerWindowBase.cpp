@@ -147,12 +147,9 @@ bool CLayerWindowBase::DispatchLayerMessage(UINT message, WPARAM wParam, LPARAM 
     case WM_NCHITTEST:
         result = HandleNcHitTest(lParam);
         return handled_;
-    case WM_SETCURSOR: {
-        int cursorHandled = 0;
-        host_.Root().OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam), &cursorHandled);
-        result = cursorHandled ? 1 : DefWindowProc();
+    case WM_SETCURSOR:
+        result = host_.Root().OnSetCursor() ? 1 : DefWindowProc();
         return handled_;
-    }
     case WM_ERASEBKGND:
         result = 1;
         return true;
