@@ -74,16 +74,16 @@ void ApplyTextFormat(Gdiplus::StringFormat& format, UINT bits)
     format.SetFormatFlags(flags);
 }
 
-Canvas::Canvas(HDC dc) : graphics_(dc) { ApplyScale(); }
+CCanvas::CCanvas(HDC dc) : graphics_(dc) { ApplyScale(); }
 
-void Canvas::ApplyScale()
+void CCanvas::ApplyScale()
 {
     if (!g_scale.IsIdentity()) {
         graphics_.ScaleTransform(g_scale.Factor(), g_scale.Factor());
     }
 }
 
-void Canvas::DrawPicture(const Picture& picture, const RECT& dest, const RECT& source)
+void CCanvas::DrawPicture(const Picture& picture, const RECT& dest, const RECT& source)
 {
     // Pixel-exact sampling: a stretched cut never blends with the pixels beyond its source rectangle.
     graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
@@ -119,7 +119,7 @@ void FillRect(HDC dc, const RECT& rect, COLORREF color, BYTE alpha)
     if (dc == nullptr) {
         return;
     }
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     Gdiplus::SolidBrush brush(ToColor(color, alpha));
     canvas.Graphics().FillRectangle(&brush, static_cast<INT>(rect.left), static_cast<INT>(rect.top),
                                     static_cast<INT>(Width(rect)), static_cast<INT>(Height(rect)));
@@ -131,7 +131,7 @@ void DrawText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Font* font
     if (!CanDrawText(dc, text, font, alpha)) {
         return;
     }
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     PrepareText(canvas.Graphics());
     DrawTextOnce(canvas.Graphics(), text, rect, font, color, format, alpha);
 }
@@ -155,7 +155,7 @@ void DrawOutlinedText(HDC dc, const wchar_t* text, const RECT& rect, Gdiplus::Fo
     if (!CanDrawText(dc, text, font, alpha)) {
         return;
     }
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     PrepareText(canvas.Graphics());
     if (outline != layer::kNoColor) {
         static constexpr POINT kOffsets[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};

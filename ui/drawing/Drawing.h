@@ -45,11 +45,11 @@ struct Picture {
 };
 
 // A GDI+ graphics object over a device context for one drawing call, in layout units at the drawing scale.
-class Canvas {
+class CCanvas {
 public:
-    explicit Canvas(HDC dc);
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
+    explicit CCanvas(HDC dc);
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
 
     Gdiplus::Graphics& Graphics() { return graphics_; }
     // Stretches the source rectangle of a picture (in its image's units: pixels at 100 per cent) onto the

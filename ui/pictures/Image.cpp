@@ -161,11 +161,11 @@ void CImage::Draw(HDC dc, int x, int y, int width, int height, int srcX, int src
     if (!IsValid() || dc == nullptr) {
         return;
     }
-    draw::Canvas canvas(dc);
+    draw::CCanvas canvas(dc);
     DrawOn(canvas, {x, y, x + width, y + height}, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
 }
 
-void CImage::DrawOn(draw::Canvas& canvas, const RECT& dest, const RECT& source) const
+void CImage::DrawOn(draw::CCanvas& canvas, const RECT& dest, const RECT& source) const
 {
     canvas.DrawPicture(PictureFor(draw::GetScale().PictureScale()), dest, source);
 }

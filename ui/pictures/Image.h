@@ -46,7 +46,7 @@ public:
     // Stretches a source rectangle of the image onto a destination rectangle.
     void Draw(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight) const;
     // The same on a canvas, from the picture for the drawing scale; for a valid image only.
-    void DrawOn(draw::Canvas& canvas, const RECT& dest, const RECT& source) const;
+    void DrawOn(draw::CCanvas& canvas, const RECT& dest, const RECT& source) const;
 
 private:
     void Reset();

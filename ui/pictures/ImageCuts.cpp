@@ -48,7 +48,7 @@ void DrawNineGrid(HDC dc, const CImage* image, const RECT& dest, const RECT& cen
         {Bounds(L, B, R - L, bh), Bounds(dest.left + L, dest.bottom - bh, midW, bh)},
         {Bounds(L, T, R - L, B - T), Bounds(dest.left + L, dest.top + T, midW, midH)},
     };
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     for (const Piece& piece : pieces) {
         image->DrawOn(canvas, piece.target, piece.source);
     }
@@ -61,7 +61,7 @@ void DrawThreePartH(HDC dc, const CImage* image, const RECT& dest, int left, int
     }
     const int w = image->GetWidth();
     const int h = image->GetHeight();
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     image->DrawOn(canvas, Bounds(dest.left, dest.top, left, h), Bounds(0, 0, left, h));
     if (rightStart > left) {
         const int step = rightStart - left;
@@ -87,7 +87,7 @@ void DrawThreePartV(HDC dc, const CImage* image, const RECT& dest, int top, int 
     const int w = image->GetWidth();
     const int h = image->GetHeight();
     const int bottomCap = h - bottomStart;
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     image->DrawOn(canvas, Bounds(dest.left, dest.top, w, top), Bounds(0, 0, w, top));
     if (bottomStart > top) {
         const int step = bottomStart - top;
@@ -109,7 +109,7 @@ void DrawTiledH(HDC dc, const CImage* image, const RECT& dest, int gap)
     const int w = image->GetWidth();
     const int h = image->GetHeight();
     const int step = std::max(1, w + gap);
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     for (int x = dest.left; x <= dest.right; x += step) {
         image->DrawOn(canvas, Bounds(x, dest.top, w, h), Bounds(0, 0, w, h));
     }
@@ -123,7 +123,7 @@ void DrawTiledV(HDC dc, const CImage* image, const RECT& dest, int gap)
     const int w = image->GetWidth();
     const int h = image->GetHeight();
     const int step = std::max(1, h + gap);
-    Canvas canvas(dc);
+    CCanvas canvas(dc);
     for (int y = dest.bottom - h; y >= dest.top; y -= step) {
         image->DrawOn(canvas, Bounds(dest.left, y, w, h), Bounds(0, 0, w, h));
     }
