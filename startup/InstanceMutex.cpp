@@ -1,7 +1,7 @@
 #include "startup/InstanceMutex.h"
 
 #include "base/ScopedHandle.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 namespace {
 

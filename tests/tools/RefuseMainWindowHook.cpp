@@ -1,7 +1,7 @@
 // A computer-based-training hook that refuses the creation of every window of the uninstaller's main
 // window class, in whichever process of the session: set globally, it makes the uninstaller meet a main
 // window that cannot be created.
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 #include <windows.h>
 

@@ -11,7 +11,7 @@
 #include "net/UninstallFeedbackConfig.h"
 #include "startup/CommandParser.h"
 #include "startup/InstanceMutex.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 #include "ui/framework/LayerButtonCtrl.h"
 #include "ui/framework/LayerCheckboxCtrl.h"
 #include "ui/framework/ResourceIds.h"
