@@ -27,7 +27,6 @@ public:
     void DetachCallback() override { controller_.Detach(); }
 
     const Installation& GetInstallation() const { return installation_; }
-    CSetupConfig& Config() { return config_; }
     // Whether the uninstall finishes an interrupted one.
     bool Resumes() const { return uninstaller_.Resumes(); }
     // What the uninstall did with the files; complete when the observer is told that the steps ended.

@@ -110,7 +110,7 @@ bool PumpUntilEnd(const CProgressWnd& window)
 std::unique_ptr<CUninstallSession> MakeSession()
 {
     auto session = std::make_unique<CUninstallSession>(ReadInstallation(kInstallDir));
-    enginetest::LoadShippedConfig(session->Config());
+    enginetest::LoadShippedConfig(*session);
     return session;
 }
 

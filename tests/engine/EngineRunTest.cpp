@@ -141,8 +141,8 @@ int RunHost(const std::string& mode)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Logger().SetPath(wintest::LogPath());
-    const std::optional<std::wstring> installDir = ReadExistingInstallDir();
-    if (!installDir) {
+    const std::optional<std::wstring> installDir = ReadInstallDirValue();
+    if (!installDir || !DirectoryExists(*installDir)) {
         return kHostNoInstallation;
     }
     CPreInitCheck checks;
