@@ -15,7 +15,7 @@ class UniqueFunction<Result(Args...)> {
 public:
     UniqueFunction() = default;
     template <class Callable, class = std::enable_if_t<!std::is_same_v<std::decay_t<Callable>, UniqueFunction>>>
-    UniqueFunction(Callable&& callable)  // NOLINT: converts like std::function
+    UniqueFunction(Callable&& callable)  // converts implicitly, as std::function does
         : callable_(std::make_unique<Holder<std::decay_t<Callable>>>(std::forward<Callable>(callable)))
     {
     }

@@ -35,9 +35,13 @@ private:
 bool WaitForTheEnd(HANDLE ended)
 {
     const DWORD started = GetTickCount();
-    for (DWORD elapsed = 0; elapsed < kEndWaitMs; elapsed = GetTickCount() - started) {
-        if (MsgWaitForMultipleObjects(1, &ended, FALSE, kEndWaitMs - elapsed, QS_ALLINPUT) == WAIT_OBJECT_0) {
+    for (DWORD elapsed = 0; ended != nullptr && elapsed < kEndWaitMs; elapsed = GetTickCount() - started) {
+        const DWORD result = MsgWaitForMultipleObjects(1, &ended, FALSE, kEndWaitMs - elapsed, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0) {
             return true;
+        }
+        if (result == WAIT_FAILED) {
+            return false;
         }
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

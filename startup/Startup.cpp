@@ -75,14 +75,6 @@ void SetUpStatisticsIdentity(const std::optional<std::wstring>& registeredDir)
     }
 }
 
-// The same for the copy, whose installation start-up has read.
-void SetUpStatisticsIdentity(const Installation& installation)
-{
-    CStatistic& statistic = *CStatistic::Instance();
-    statistic.SetProductCode(product::kProductCode);
-    statistic.SetMainExePath(installation.mainProgram);
-}
-
 // Offers the download of the product installer when the uninstaller cannot work: "重新下载" or "关闭".
 void RunCorruptionPrompt()
 {
@@ -208,7 +200,7 @@ void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std:
     HoldFirstLaunch(installation.dir);
     LoadHttpModule();
     UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4}, installation.mainProgram);
-    SetUpStatisticsIdentity(installation);
+    CStatistic::Instance()->SetProductCode(product::kProductCode);
     CStatistic::Instance()->Report(L"uninstall_1", nullptr, false);
     // The first screen's pictures decode while the checks end and the configuration is read; a silent run
     // shows no screen.
