@@ -2,6 +2,19 @@
 
 #include "config/InstanceNames.h"
 
+namespace {
+
+// A silent uninstall runs to its end: a request to close the window, like one to come forward, changes nothing.
+LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 CInstanceWindow::~CInstanceWindow()
 {
     if (window_ != nullptr) {
@@ -15,7 +28,7 @@ CInstanceWindow::~CInstanceWindow()
 bool CInstanceWindow::Create()
 {
     WNDCLASSEXW windowClass = {sizeof(windowClass)};
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = InstanceWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = instance::kMainWindowClass;
     registered_ = RegisterClassExW(&windowClass) != 0;

@@ -1,6 +1,6 @@
 // The window the product's installer and a second start look for, by its class, while an uninstall runs. A
-// silent run shows no screen: this hidden window stands in for the main window, and a second start's request
-// to come forward changes nothing, since a silent run shows nothing.
+// silent run shows no screen: this hidden window stands in for the main window; a second start's request to
+// come forward changes nothing, since a silent run shows nothing, and neither does a request to close it.
 #pragma once
 
 #include <windows.h>
