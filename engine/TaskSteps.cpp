@@ -141,24 +141,24 @@ void RemoveListedFolder(const std::wstring& installDir, HeldDirectory target, co
 }
 
 // Removes what a listed name leads to inside its held folder: a folder with what is in it, a link as a
-// link, a file through its own handle.
-void RemoveListedName(const std::wstring& installDir, const HeldDirectory& folder, const std::wstring& leaf,
+// link, a file through its own handle. True when a file went.
+bool RemoveListedName(const std::wstring& installDir, const HeldDirectory& folder, const std::wstring& leaf,
                       const std::wstring& name, IUninstallRootDirList& rootList, LeftoverList& leftovers)
 {
     const std::wstring path = folder.PathOf(leaf);
     if (IsUninstallerFile(installDir, path)) {
-        return;
+        return false;
     }
     EntryFate fate = EntryFate::Done;
     DWORD error = ERROR_SUCCESS;
     if (HeldDirectory target = folder.OpenChild(leaf, &fate, &error)) {
         RemoveListedFolder(installDir, std::move(target), name, rootList, leftovers);
-        return;
+        return false;
     }
     if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
         const bool removed = fate == EntryFate::Link && folder.DeleteEntry(leaf, true) == EntryFate::Done;
         Log(L"registry file %s is a link: %s", name.c_str(), removed ? L"removed" : L"kept");
-        return;
+        return false;
     }
     if (fate == EntryFate::OtherKind) {
         fate = folder.DeleteEntry(leaf, false, &error);
@@ -170,6 +170,17 @@ void RemoveListedName(const std::wstring& installDir, const HeldDirectory& folde
         Log(L"skip registry file %s: it leads to another file", name.c_str());
     } else if (fate != EntryFate::Absent) {
         AddLeftover(leftovers, path);
+    }
+    return fate == EntryFate::Done;
+}
+
+// The folders on the way to a listed file that its deletion left empty go with it, from the innermost out,
+// the installation directory itself excepted: an empty folder that held only the product's files would
+// otherwise stay for good, counted among the user's own. One that still holds anything stays, and so do the
+// folders around it.
+void RemoveEmptiedFolders(std::vector<HeldDirectory>& folders)
+{
+    for (size_t i = folders.size() - 1; i > 0 && folders[i].Remove(); --i) {
     }
 }
 
@@ -184,18 +195,19 @@ void RemoveListedEntry(const std::wstring& installDir, const std::wstring& name,
     if (dir.empty() || path.size() <= dir.size()) {
         return;
     }
-    HeldDirectory folder = HoldTreeRoot(dir);
+    std::vector<HeldDirectory> folders;
+    folders.push_back(HoldTreeRoot(dir));
     const size_t skipped = dir.back() == L'\\' ? dir.size() : dir.size() + 1;
     const std::vector<std::wstring> parts = PathParts(path.substr(skipped));
-    for (size_t i = 0; folder && i + 1 < parts.size(); ++i) {
+    for (size_t i = 0; folders.back() && i + 1 < parts.size(); ++i) {
         EntryFate fate = EntryFate::Done;
-        folder = folder.OpenChild(parts[i], &fate);
+        folders.push_back(folders.back().OpenChild(parts[i], &fate));
         if (fate == EntryFate::Link || fate == EntryFate::Elsewhere) {
             Log(L"skip registry file %s: its path passes through a link", name.c_str());
         }
     }
-    if (folder) {
-        RemoveListedName(installDir, folder, parts.back(), name, rootList, leftovers);
+    if (folders.back() && RemoveListedName(installDir, folders.back(), parts.back(), name, rootList, leftovers)) {
+        RemoveEmptiedFolders(folders);
     }
 }
 

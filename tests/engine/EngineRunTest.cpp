@@ -495,8 +495,8 @@ TEST_F(EngineRun, NotifiesOnTheEngineThreadInOrderCallsEveryHookAndLeavesNothing
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductOutsideItsFiles();
     EXPECT_EQ(wintest::ListFilesBelow(kInstallDir), UserFiles());
-    // The folder of a program the product's root list does not name stays, emptied by the file list.
-    EXPECT_EQ(TopLevelEntries(kInstallDir), (std::vector<std::wstring>{L"ZurIru", L"my wallpapers", L"notes.txt"}));
+    // The folder of a program the product's root list does not name goes with the program the file list named.
+    EXPECT_EQ(TopLevelEntries(kInstallDir), (std::vector<std::wstring>{L"my wallpapers", L"notes.txt"}));
     EXPECT_FALSE(PathExists(moved));
     EXPECT_FALSE(PathExists(HiddenTempFolderOf(kInstallDir)));
     EXPECT_EQ(RunOnceBatches(), std::vector<std::wstring>{});

@@ -83,15 +83,15 @@ protected:
 
     static std::wstring InDir(const std::wstring& relative) { return PathJoin(kInstallDir, relative); }
 
-    // Takes away what the installation holds besides the product: the user's files, and the folder of the
-    // program the product only knows of, which its list of installed entries does not name either.
+    // Takes away what the installation holds besides the product: the user's files. (The folder of the
+    // program the product only knows of, which its root list does not name, goes with the program the
+    // installer's file list names.)
     static void RemoveWhatIsNotTheProducts()
     {
         for (const wchar_t* file : DemoInstaller::UserFiles()) {
             DeleteFileW(InDir(file).c_str());
         }
         RemoveDirectoryW(InDir(L"my wallpapers").c_str());
-        wintest::RemoveTree(PathDirectory(InDir(product::kIgnoredProgram)));
     }
 
     // Through the retention window and the survey with clicks; the progress window at its completion page.
@@ -141,8 +141,8 @@ TEST_P(CompletionNotesTest, ThePageAddsALineForWhatStayedAndOnlyThen)
     const SummaryCounts counts = LoggedSummary();
     EXPECT_GT(counts.removed, 100);
     // The entries at the top of the installation directory that are not the product's: the folder
-    // "my wallpapers", "notes.txt" and the other program's folder.
-    EXPECT_EQ(counts.kept, c.userFiles ? 3 : 0);
+    // "my wallpapers" and "notes.txt".
+    EXPECT_EQ(counts.kept, c.userFiles ? 2 : 0);
     EXPECT_EQ(counts.forRestart > 0, c.restartNote) << counts.forRestart;
     EXPECT_EQ(counts.failures, 0);
 

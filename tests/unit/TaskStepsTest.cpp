@@ -117,7 +117,7 @@ void ListValue(const wchar_t* subKey, const std::wstring& name)
 // The installer's list as the registry enumerates it, alphabetically: a name of 300 characters comes first and
 // must not end the list. Names with "." or ".." components, a listed folder of the user's and the uninstaller's
 // own files stay, also inside a listed product folder (which then stays with them, no leftover); the product's
-// files and folders go.
+// files and folders go, and so do the folders a listed file leaves empty, but not one that holds anything else.
 TEST_F(TaskSteps, ListedFilesGoWhateverTheirNamesLengthsWhileDotNamesUsersFoldersAndTheUninstallerStay)
 {
     const std::unique_ptr<CSetupConfig> config = enginetest::LoadShippedConfig();
@@ -126,7 +126,8 @@ TEST_F(TaskSteps, ListedFilesGoWhateverTheirNamesLengthsWhileDotNamesUsersFolder
     const std::wstring installDir = PathJoin(root, L"Kelvo Papyr");
     for (const wchar_t* file : {L"listed.dll", L"plugins\\a\\b.dll", L"wallpaper\\pack\\x.jpg", L"pe.exe",
                                 L"Uninstall.exe", L"Utils\\7z.dll", L"Utils\\NetKit.dll", L"Utils\\Assist.dll",
-                                L"Utils\\sub\\helper.dat", L"my wallpapers\\beach.jpg", L"notes.txt.bak"}) {
+                                L"Utils\\sub\\helper.dat", L"ZurIru\\deep\\ZurIru.exe", L"shared\\a.exe",
+                                L"shared\\users.txt", L"my wallpapers\\beach.jpg", L"notes.txt.bak"}) {
         wintest::WriteTextFile(PathJoin(installDir, file), "x");
     }
     wintest::WriteTextFile(PathJoin(root, L"outside.txt"), "not the product's");
@@ -136,7 +137,7 @@ TEST_F(TaskSteps, ListedFilesGoWhateverTheirNamesLengthsWhileDotNamesUsersFolder
     for (const std::wstring& name :
          {longName, std::wstring(L"listed.dll"), std::wstring(L"plugins"), std::wstring(L"wallpaper\\pack"),
           std::wstring(L"missing.dll"), std::wstring(L"Uninstall.exe"), std::wstring(L"UTILS\\7Z.DLL"),
-          std::wstring(L"Utils"),
+          std::wstring(L"Utils"), std::wstring(L"ZurIru\\deep\\ZurIru.exe"), std::wstring(L"shared\\a.exe"),
           std::wstring(L"my wallpapers"), std::wstring(L"wallpaper\\..\\..\\Kelvo Papyr\\my wallpapers"),
           std::wstring(L"my wallpapers\\..\\notes.txt.bak"), std::wstring(L"..\\outside.txt"),
           std::wstring(L"plugins\\.\\..\\..\\Kelvo Papyr2"), PathJoin(root, L"outside.txt"), std::wstring(L".")}) {
@@ -151,7 +152,9 @@ TEST_F(TaskSteps, ListedFilesGoWhateverTheirNamesLengthsWhileDotNamesUsersFolder
               (std::vector<std::wstring>{L"Kelvo Papyr2\\sibling.txt", L"Kelvo Papyr\\Uninstall.exe",
                                          L"Kelvo Papyr\\Utils\\7z.dll", L"Kelvo Papyr\\Utils\\NetKit.dll",
                                          L"Kelvo Papyr\\my wallpapers\\beach.jpg",
-                                         L"Kelvo Papyr\\notes.txt.bak", L"outside.txt"}));
+                                         L"Kelvo Papyr\\notes.txt.bak", L"Kelvo Papyr\\shared\\users.txt",
+                                         L"outside.txt"}));
+    EXPECT_FALSE(PathExists(PathJoin(installDir, L"ZurIru")));
     EXPECT_FALSE(PathExists(PathJoin(installDir, L"plugins")));
     EXPECT_TRUE(DirectoryExists(PathJoin(installDir, L"wallpaper")));
     const std::wstring log = wintest::ReadLogText();
