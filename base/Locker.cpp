@@ -10,4 +10,6 @@ void CCriticalSection::Lock() { EnterCriticalSection(&section_); }
 
 void CCriticalSection::Unlock() { LeaveCriticalSection(&section_); }
 
+bool CCriticalSection::TryLock() { return TryEnterCriticalSection(&section_) != FALSE; }
+
 }  // namespace _BaseModule

@@ -25,6 +25,8 @@ public:
 
     void Lock() override;
     void Unlock() override;
+    // Takes the section when no other thread holds it; false without waiting otherwise.
+    bool TryLock();
 
 private:
     CRITICAL_SECTION section_;

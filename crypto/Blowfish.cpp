@@ -15,7 +15,7 @@ size_t BlowfishPaddedLength(size_t length)
     return (length + kBlowfishBlockSize - 1) / kBlowfishBlockSize * kBlowfishBlockSize;
 }
 
-bool BlowfishCipher::SetKey(const uint8_t* key, size_t length)
+bool CBlowfishCipher::SetKey(const uint8_t* key, size_t length)
 {
     if (key == nullptr || length == 0) {
         return false;
@@ -48,12 +48,12 @@ bool BlowfishCipher::SetKey(const uint8_t* key, size_t length)
     return true;
 }
 
-uint32_t BlowfishCipher::Feistel(uint32_t half) const
+uint32_t CBlowfishCipher::Feistel(uint32_t half) const
 {
     return ((s_[0][half >> 24] + s_[1][(half >> 16) & 0xFF]) ^ s_[2][(half >> 8) & 0xFF]) + s_[3][half & 0xFF];
 }
 
-void BlowfishCipher::EncryptBlock(uint32_t& left, uint32_t& right) const
+void CBlowfishCipher::EncryptBlock(uint32_t& left, uint32_t& right) const
 {
     uint32_t l = left;
     uint32_t r = right;
@@ -69,7 +69,7 @@ void BlowfishCipher::EncryptBlock(uint32_t& left, uint32_t& right) const
     right = r;
 }
 
-void BlowfishCipher::DecryptBlock(uint32_t& left, uint32_t& right) const
+void CBlowfishCipher::DecryptBlock(uint32_t& left, uint32_t& right) const
 {
     uint32_t l = left;
     uint32_t r = right;
@@ -85,7 +85,7 @@ void BlowfishCipher::DecryptBlock(uint32_t& left, uint32_t& right) const
     right = r;
 }
 
-void BlowfishCipher::ApplyToBlocks(uint8_t* data, size_t length, BlockOperation operation) const
+void CBlowfishCipher::ApplyToBlocks(uint8_t* data, size_t length, BlockOperation operation) const
 {
     for (size_t offset = 0; offset < length; offset += kBlowfishBlockSize) {
         uint32_t left = ReadBigEndian(data + offset);
@@ -96,7 +96,7 @@ void BlowfishCipher::ApplyToBlocks(uint8_t* data, size_t length, BlockOperation 
     }
 }
 
-bool BlowfishCipher::Encrypt(const uint8_t* data, size_t length, std::vector<uint8_t>& cipher) const
+bool CBlowfishCipher::Encrypt(const uint8_t* data, size_t length, std::vector<uint8_t>& cipher) const
 {
     cipher.clear();
     if (length == 0) {
@@ -104,14 +104,14 @@ bool BlowfishCipher::Encrypt(const uint8_t* data, size_t length, std::vector<uin
     }
     cipher.assign(BlowfishPaddedLength(length), 0);
     std::memcpy(cipher.data(), data, length);
-    ApplyToBlocks(cipher.data(), cipher.size(), &BlowfishCipher::EncryptBlock);
+    ApplyToBlocks(cipher.data(), cipher.size(), &CBlowfishCipher::EncryptBlock);
     return true;
 }
 
-void BlowfishCipher::Decrypt(std::vector<uint8_t>& data) const
+void CBlowfishCipher::Decrypt(std::vector<uint8_t>& data) const
 {
     const size_t length = data.size();
     data.resize(BlowfishPaddedLength(length), 0);
-    ApplyToBlocks(data.data(), data.size(), &BlowfishCipher::DecryptBlock);
+    ApplyToBlocks(data.data(), data.size(), &CBlowfishCipher::DecryptBlock);
     data.resize(length);
 }

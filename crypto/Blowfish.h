@@ -9,7 +9,7 @@
 
 constexpr size_t kBlowfishBlockSize = 8;
 
-class BlowfishCipher {
+class CBlowfishCipher {
 public:
     // Runs the standard key schedule over length key bytes; false for an empty key.
     bool SetKey(const uint8_t* key, size_t length);
@@ -27,7 +27,7 @@ public:
     void Decrypt(std::vector<uint8_t>& data) const;
 
 private:
-    using BlockOperation = void (BlowfishCipher::*)(uint32_t&, uint32_t&) const;
+    using BlockOperation = void (CBlowfishCipher::*)(uint32_t&, uint32_t&) const;
 
     uint32_t Feistel(uint32_t half) const;
     // Applies operation to each 8-byte block of data read as two big-endian halves; length is whole blocks.

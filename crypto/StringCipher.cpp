@@ -18,7 +18,7 @@ const uint8_t* BytesOf(const std::string& text)
 bool EncryptBytes(const std::vector<uint8_t>& bytes, const std::string& key, std::string& cipherText)
 {
     cipherText.clear();
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     if (bytes.empty() || !cipher.SetKey(BytesOf(key), key.size())) {
         return false;
     }
@@ -36,7 +36,7 @@ bool DecryptBytes(const std::string& cipherText, const std::string& key, std::ve
     if (cipherText.empty() || !Base64Decode(cipherText.data(), cipherText.size(), bytes)) {
         return false;
     }
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     if (!cipher.SetKey(BytesOf(key), key.size())) {
         bytes.clear();
         return false;

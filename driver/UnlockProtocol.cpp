@@ -15,7 +15,7 @@ extern "C" const size_t kUnlockAnswerChars = product::kAnswerChars;
 
 namespace {
 
-bool SetUnlockKey(BlowfishCipher& cipher)
+bool SetUnlockKey(CBlowfishCipher& cipher)
 {
     return cipher.SetKey(reinterpret_cast<const uint8_t*>(product::kUnlockKey), sizeof(product::kUnlockKey) - 1);
 }
@@ -25,7 +25,7 @@ bool SetUnlockKey(BlowfishCipher& cipher)
 extern "C" void MakeUnlockChallenge(const uint32_t seed[4], uint8_t* challenge)
 {
     uint32_t words[4] = {seed[0], seed[1], seed[2], seed[3]};
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     cipher.SetKey(reinterpret_cast<const uint8_t*>(words), sizeof(words));
     cipher.EncryptBlock(words[0], words[1]);
     cipher.EncryptBlock(words[2], words[3]);
@@ -34,7 +34,7 @@ extern "C" void MakeUnlockChallenge(const uint32_t seed[4], uint8_t* challenge)
 
 extern "C" int IsUnlockAnswer(const uint8_t* challenge, const char* answer, size_t length)
 {
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     std::vector<uint8_t> encrypted;
     if (length != product::kAnswerChars || !SetUnlockKey(cipher) ||
         !cipher.Encrypt(challenge, product::kChallengeBytes, encrypted)) {

@@ -5,7 +5,6 @@
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "sysinfo/OSVersionCheck.h"
 
 namespace {
 
@@ -37,13 +36,13 @@ bool DeleteMainRunValue(REGSAM view)
     return RegDeleteValueOf(HKEY_LOCAL_MACHINE, product::kRunKey, product::kMainRunValue, view);
 }
 
-void RemoveAutorun(const std::wstring& installDir)
+void RemoveAutorun(const std::wstring& installDir, bool is64BitOs)
 {
     WriteAutorunSwitch(installDir, false);
     Log(L"Delete AutoRun Registry, ret = %d", DeleteRunValues(product::kAutorunName) ? 1 : 0);
     Log(L"Delete AutoRun Task Schedule, ret = %d", DeleteAutorunTask(product::kAutorunName) ? 1 : 0);
     DeleteMainRunValue(0);
-    if (Is64BitOS()) {
+    if (is64BitOs) {
         DeleteMainRunValue(KEY_WOW64_64KEY | KEY_ALL_ACCESS);
     }
 }

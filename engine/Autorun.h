@@ -20,7 +20,7 @@ struct AutorunRequest {
 
 // Switches autorun off: "open" = "0", the Run values and the task of the service program, and the main
 // program's Run value in the 32-bit view and, on 64-bit Windows, in the 64-bit view.
-void RemoveAutorun(const std::wstring& installDir);
+void RemoveAutorun(const std::wstring& installDir, bool is64BitOs);
 
 // Switches autorun on: "open" = "1" and the service program registered for log-on, 60 seconds later.
 bool RestoreAutorun(const std::wstring& installDir);

@@ -39,7 +39,7 @@ std::wstring FromAnsiPath(const std::string& path)
     return text;
 }
 
-bool BatchWriter::Create()
+bool CBatchWriter::Create()
 {
     char tempDir[MAX_PATH] = {};
     char name[MAX_PATH] = {};
@@ -64,7 +64,7 @@ bool BatchWriter::Create()
     return true;
 }
 
-bool BatchWriter::WriteLine(const char* format, const std::wstring& path)
+bool CBatchWriter::WriteLine(const char* format, const std::wstring& path)
 {
     if (!file_ && !Create()) {
         return false;

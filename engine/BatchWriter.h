@@ -6,14 +6,14 @@
 
 #include <string>
 
-class BatchWriter {
+class CBatchWriter {
 public:
     // Longest line in characters; longer lines are cut.
     static constexpr size_t kMaxLineChars = 519;
 
-    BatchWriter() = default;
-    BatchWriter(const BatchWriter&) = delete;
-    BatchWriter& operator=(const BatchWriter&) = delete;
+    CBatchWriter() = default;
+    CBatchWriter(const CBatchWriter&) = delete;
+    CBatchWriter& operator=(const CBatchWriter&) = delete;
 
     // Formats one line around path (converted to the thread's ANSI code page) with a printf format
     // holding one "%s", creating the file first; false when it cannot be created or written.

@@ -74,7 +74,7 @@ bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, Lefto
     if (!root) {
         return KeepUnheldRoot(dir, fate, leftovers);
     }
-    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
+    CTreeRemoval(CTreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
     return true;
 }
 
@@ -91,7 +91,7 @@ bool DeleteTreeTracked(const std::wstring& dir, LeftoverList& leftovers, const F
     TreeListing listing;
     int files = 0;
     ListHeldTree(root, listing, files);
-    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
+    CTreeRemoval(CTreeRemoval::Survivors::Tracked, &leftovers, &progress).Remove(std::move(root), &listing);
     return true;
 }
 
@@ -110,7 +110,7 @@ bool DeleteTreeForce(const std::wstring& dir)
         return fate == EntryFate::Absent || fate == EntryFate::Refused;
     }
     root.ClearReadOnly();
-    TreeRemoval(TreeRemoval::Survivors::Scheduled).Remove(std::move(root));
+    CTreeRemoval(CTreeRemoval::Survivors::Scheduled).Remove(std::move(root));
     return true;
 }
 

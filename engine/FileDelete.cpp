@@ -58,11 +58,11 @@ bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList
     EntryFate fate = IsAbsence(error) ? EntryFate::Absent : EntryFate::Refused;
     if (folder && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // A folder goes with everything in it, as far as the system lets it; what stays keeps the folder.
-        fate = TreeRemoval(TreeRemoval::Survivors::Kept).RemoveEntry(folder, name, attributes, nullptr, false);
+        fate = CTreeRemoval(CTreeRemoval::Survivors::Kept).RemoveEntry(folder, name, attributes, nullptr, false);
     } else if (folder) {
         fate = folder.DeleteEntry(name, false, &error);
         if (fate == EntryFate::OtherKind) {
-            fate = TreeRemoval(TreeRemoval::Survivors::Kept)
+            fate = CTreeRemoval(CTreeRemoval::Survivors::Kept)
                        .RemoveEntry(folder, name, FILE_ATTRIBUTE_DIRECTORY, nullptr, false);
         } else if (fate == EntryFate::Done) {
             Log(L"DeleteFile:%s suceesss", path.c_str());

@@ -71,7 +71,7 @@ void DeleteInstallDir(const std::wstring& installDir, ISetupConfig& config, Left
         afterListing();
     }
 
-    TreeRemoval removal(TreeRemoval::Survivors::Tracked, &leftovers, &progress);
+    CTreeRemoval removal(CTreeRemoval::Survivors::Tracked, &leftovers, &progress);
     for (const TreeListing::Entry& entry : listing.entries) {
         if (entry.heldBack) {
             continue;

@@ -20,7 +20,7 @@ constexpr char kRemoveTreeLine[] = "rd /s /q \"%s\" \r\n";
 constexpr char kRemoveDirLine[] = "rd /q \"%s\" \r\n";
 
 // Schedules path for the restart, or writes its batch line when Windows refuses.
-void ScheduleOrBatch(BatchWriter& batch, const std::wstring& path, const char* batchLine)
+void ScheduleOrBatch(CBatchWriter& batch, const std::wstring& path, const char* batchLine)
 {
     if (ScheduleDeleteAtRestart(path)) {
         Log(L"write %s to pending success", path.c_str());
@@ -36,7 +36,7 @@ void ScheduleOrBatch(BatchWriter& batch, const std::wstring& path, const char* b
 
 // A link goes as a link: removed now, or scheduled where it stands; it is never moved or entered.
 // True when it stays where it is until the restart.
-bool ScheduleLink(BatchWriter& batch, const std::wstring& path, DWORD attributes)
+bool ScheduleLink(CBatchWriter& batch, const std::wstring& path, DWORD attributes)
 {
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isDirectory ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str())) {
@@ -47,7 +47,7 @@ bool ScheduleLink(BatchWriter& batch, const std::wstring& path, DWORD attributes
 }
 
 // True when the file could not be moved aside and stays where it is until the restart.
-bool ScheduleFile(BatchWriter& batch, const std::wstring& path)
+bool ScheduleFile(CBatchWriter& batch, const std::wstring& path)
 {
     std::wstring moved;
     if (!MoveToTemp(path, moved)) {
@@ -78,7 +78,7 @@ bool ScheduleTreeContents(const std::wstring& dir)
 
 // A folder moved aside whole goes at the restart with everything in it, or, where Windows refuses, by the
 // batch file's tree removal.
-void ScheduleMovedTree(BatchWriter& batch, const std::wstring& dir)
+void ScheduleMovedTree(CBatchWriter& batch, const std::wstring& dir)
 {
     if (ScheduleTreeForRestart(dir)) {
         Log(L"write %s to pending success", dir.c_str());
@@ -111,7 +111,7 @@ bool RemoveDirectoryNow(const std::wstring& dir)
 // A directory that still holds entries scheduled where they stand is scheduled where it stands too, after
 // them: moved aside, it would take them out of reach of their own scheduled deletions and could itself
 // never be removed. inPlace receives the directories scheduled so.
-void ScheduleDirectory(BatchWriter& batch, const std::wstring& dir, std::vector<std::wstring>& inPlace)
+void ScheduleDirectory(CBatchWriter& batch, const std::wstring& dir, std::vector<std::wstring>& inPlace)
 {
     if (RemoveDirectoryNow(dir)) {
         return;
@@ -132,7 +132,7 @@ void ScheduleDirectory(BatchWriter& batch, const std::wstring& dir, std::vector<
 }
 
 // Lets the batch file delete itself and registers it to run at the next log-on.
-void RegisterBatch(BatchWriter& batch)
+void RegisterBatch(CBatchWriter& batch)
 {
     const std::wstring widePath = FromAnsiPath(batch.Path());
     batch.WriteLine(kDeleteFileLine, widePath);
@@ -163,7 +163,7 @@ bool ScheduleLeftovers(LeftoverList& leftovers, const std::wstring& installDir)
     if (installDir.empty()) {
         return false;
     }
-    BatchWriter batch;
+    CBatchWriter batch;
     std::vector<std::wstring> directories;
     std::vector<std::wstring> inPlace;
     for (const std::wstring& path : leftovers) {

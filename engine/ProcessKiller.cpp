@@ -5,7 +5,7 @@
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "startup/CallerCheck.h"
+#include "sysinfo/ParentProcess.h"
 #include "sysinfo/ProcessImagePath.h"
 
 #include <psapi.h>

@@ -137,7 +137,7 @@ void RemoveListedFolder(const std::wstring& installDir, HeldDirectory target, co
     int files = 0;
     ListHeldTree(target, listing, files);
     HoldBackUninstallerFiles(installDir, target.Path(), listing);
-    TreeRemoval(TreeRemoval::Survivors::Tracked, &leftovers).Remove(std::move(target), &listing);
+    CTreeRemoval(CTreeRemoval::Survivors::Tracked, &leftovers).Remove(std::move(target), &listing);
 }
 
 // Removes what a listed name leads to inside its held folder: a folder with what is in it, a link as a

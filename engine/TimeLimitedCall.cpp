@@ -1,31 +1,17 @@
 #include "engine/TimeLimitedCall.h"
 
-#include "base/ScopedHandle.h"
+#include "base/Thread.h"
 
 #include <memory>
-#include <new>
-
-namespace {
-
-DWORD WINAPI RunWork(void* param)
-{
-    std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(param));
-    (*work)();
-    return 0;
-}
-
-}  // namespace
+#include <utility>
 
 bool RunWithTimeLimit(std::function<void()> work, DWORD limitMs)
 {
-    auto* owned = new (std::nothrow) std::function<void()>(std::move(work));
-    if (owned == nullptr) {
-        work();
-        return true;
-    }
-    UniqueHandle thread(CreateThread(nullptr, 0, &RunWork, owned, 0, nullptr));
+    // The work is shared with its thread, so that it can still run here when no thread starts.
+    auto shared = std::make_shared<std::function<void()>>(std::move(work));
+    const UniqueHandle thread = StartThread([shared] { (*shared)(); });
     if (!thread) {
-        RunWork(owned);
+        (*shared)();
         return true;
     }
     return WaitForSingleObject(thread.Get(), limitMs) == WAIT_OBJECT_0;

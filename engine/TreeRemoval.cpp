@@ -12,12 +12,12 @@ bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTO
 
 }  // namespace
 
-TreeRemoval::TreeRemoval(Survivors survivors, LeftoverList* leftovers, const FileProgress* progress)
+CTreeRemoval::CTreeRemoval(Survivors survivors, LeftoverList* leftovers, const FileProgress* progress)
     : survivors_(survivors), leftovers_(leftovers), progress_(progress)
 {
 }
 
-EntryFate TreeRemoval::Remove(HeldDirectory dir, const TreeListing* listing)
+EntryFate CTreeRemoval::Remove(HeldDirectory dir, const TreeListing* listing)
 {
     std::vector<std::wstring> handled;
     if (listing != nullptr) {
@@ -43,7 +43,7 @@ EntryFate TreeRemoval::Remove(HeldDirectory dir, const TreeListing* listing)
     return EntryFate::Refused;
 }
 
-EntryFate TreeRemoval::RemoveEntry(const HeldDirectory& dir, const std::wstring& name, DWORD attributes,
+EntryFate CTreeRemoval::RemoveEntry(const HeldDirectory& dir, const std::wstring& name, DWORD attributes,
                                    const TreeListing* below, bool counted)
 {
     EntryFate fate = EntryFate::Absent;
@@ -60,7 +60,7 @@ EntryFate TreeRemoval::RemoveEntry(const HeldDirectory& dir, const std::wstring&
     return fate;
 }
 
-void TreeRemoval::RemoveRest(const HeldDirectory& dir, std::vector<std::wstring> handled)
+void CTreeRemoval::RemoveRest(const HeldDirectory& dir, std::vector<std::wstring> handled)
 {
     std::vector<DirectoryEntry> entries;
     dir.List(entries);
@@ -72,7 +72,7 @@ void TreeRemoval::RemoveRest(const HeldDirectory& dir, std::vector<std::wstring>
     }
 }
 
-EntryFate TreeRemoval::RemoveFile(const HeldDirectory& dir, const std::wstring& name, bool retyped)
+EntryFate CTreeRemoval::RemoveFile(const HeldDirectory& dir, const std::wstring& name, bool retyped)
 {
     DWORD error = ERROR_SUCCESS;
     const EntryFate fate = dir.DeleteEntry(name, false, &error);
@@ -101,7 +101,7 @@ EntryFate TreeRemoval::RemoveFile(const HeldDirectory& dir, const std::wstring& 
     return EntryFate::Refused;
 }
 
-EntryFate TreeRemoval::RemoveLink(const HeldDirectory& dir, const std::wstring& name, bool folder)
+EntryFate CTreeRemoval::RemoveLink(const HeldDirectory& dir, const std::wstring& name, bool folder)
 {
     DWORD error = ERROR_SUCCESS;
     const EntryFate fate = dir.DeleteEntry(name, true, &error);
@@ -116,7 +116,7 @@ EntryFate TreeRemoval::RemoveLink(const HeldDirectory& dir, const std::wstring& 
     return fate;
 }
 
-EntryFate TreeRemoval::RemoveFolder(const HeldDirectory& dir, const std::wstring& name, const TreeListing* below,
+EntryFate CTreeRemoval::RemoveFolder(const HeldDirectory& dir, const std::wstring& name, const TreeListing* below,
                                     bool retyped)
 {
     EntryFate fate = EntryFate::Done;
@@ -146,7 +146,7 @@ EntryFate TreeRemoval::RemoveFolder(const HeldDirectory& dir, const std::wstring
     return EntryFate::Refused;
 }
 
-void TreeRemoval::Survived(const std::wstring& path, DWORD error, bool file)
+void CTreeRemoval::Survived(const std::wstring& path, DWORD error, bool file)
 {
     if (survivors_ == Survivors::Tracked && leftovers_ != nullptr) {
         AddLeftover(*leftovers_, path);

@@ -14,7 +14,7 @@
 // Called once per file of a tracked removal, whatever became of the file.
 using FileProgress = std::function<void()>;
 
-class TreeRemoval {
+class CTreeRemoval {
 public:
     enum class Survivors {
         Tracked,    // each survivor's path goes to the leftover list; deleted files are logged
@@ -22,7 +22,7 @@ public:
         Kept,       // survivors stay where they are, and the caller looks at what is left
     };
 
-    explicit TreeRemoval(Survivors survivors, LeftoverList* leftovers = nullptr,
+    explicit CTreeRemoval(Survivors survivors, LeftoverList* leftovers = nullptr,
                          const FileProgress* progress = nullptr);
 
     // Empties dir and deletes it: first what listing holds (progress once per listed file), then whatever

@@ -10,7 +10,6 @@
 #include "engine/DllCall.h"
 #include "engine/ProcessKiller.h"
 #include "engine/RunProgram.h"
-#include "sysinfo/OSVersionCheck.h"
 #include "trust/VerifiedFile.h"
 
 #include <shlwapi.h>
@@ -139,10 +138,10 @@ bool RunUninstallProgramEntries(const CSetupConfig& config, const std::wstring& 
     return true;
 }
 
-bool RunRundllEntries(const CSetupConfig& config, const std::wstring& installDir)
+bool RunRundllEntries(const CSetupConfig& config, const std::wstring& installDir, bool is64BitOs)
 {
     const std::wstring launcher =
-        PathJoin(installDir, Is64BitOS() ? product::kRundllLauncher64 : product::kRundllLauncher32);
+        PathJoin(installDir, is64BitOs ? product::kRundllLauncher64 : product::kRundllLauncher32);
     CVerifiedFile checkedLauncher;
     if (!checkedLauncher.OpenMakerSigned(launcher)) {
         return false;

@@ -9,9 +9,9 @@
 // The project file's programs and DLL entries, each after its signature check. Always true.
 bool RunUninstallProgramEntries(const CSetupConfig& config, const std::wstring& installDir);
 
-// The shell-extension DLL entries through the product's signed rundll launcher; false (silently)
-// when the launcher lacks the maker's signature.
-bool RunRundllEntries(const CSetupConfig& config, const std::wstring& installDir);
+// The shell-extension DLL entries through the product's signed rundll launcher of the system's bitness; false
+// (silently) when the launcher lacks the maker's signature.
+bool RunRundllEntries(const CSetupConfig& config, const std::wstring& installDir, bool is64BitOs);
 
 // The programs and DLLs of the App Paths "run_list" key, called with their registry data.
 void RunRunListHooks(const std::wstring& installDir);

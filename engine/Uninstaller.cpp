@@ -1,17 +1,15 @@
 #include "engine/Uninstaller.h"
 
-#include "base/LaunchingProcess.h"
 #include "base/PathUtil.h"
-#include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
+#include "config/SetupConfig.h"
 #include "config/ProductConstants.h"
 #include "engine/Autorun.h"
 #include "engine/DeleteTree.h"
 #include "engine/InstallDirRemoval.h"
 #include "engine/KillPoint.h"
 #include "engine/Leftovers.h"
-#include "engine/MemberBind.h"
 #include "engine/MoveToTemp.h"
 #include "engine/ProcessCloser.h"
 #include "engine/ProcessKiller.h"
@@ -20,14 +18,12 @@
 #include "engine/TaskSteps.h"
 #include "engine/UninstallEntry.h"
 #include "engine/UninstallHooks.h"
-#include "engine/UninstallTask.h"
 #include "engine/UninstallerFiles.h"
-#include "sysinfo/OSVersionCheck.h"
-#include "ui/framework/UIThreadWindow.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -36,7 +32,7 @@ constexpr float kFileProgressSpan = 88.0f;
 constexpr int kHighestDelivered = 99;
 
 // The uninstall-info hook: nothing is reported anywhere; it answers success.
-unsigned long ReportUninstallInfo(const wchar_t*, const std::wstring&, const std::wstring&) { return 1; }
+unsigned long CallUninstallInfoHook(const wchar_t*, const std::wstring&, const std::wstring&) { return 1; }
 
 }  // namespace
 
@@ -68,30 +64,9 @@ const CUninstaller::Step CUninstaller::kSteps[] = {
     {L"assist-processes", &CUninstaller::AssistProcessesStep},
 };
 
-void CUninstaller::StartUninstall(IUninstallCallback* callback)
+CUninstaller::CUninstaller(CSetupConfig& config, const Installation& installation)
+    : config_(config), installation_(installation)
 {
-    callback_ = callback;
-    if (!passEnded_) {
-        passEnded_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    }
-    worker_.Start(0, this);
-    Log(L"start uninstall thread...");
-}
-
-void CUninstaller::SetInstallDir(const wchar_t* dir) { installDir_ = dir != nullptr ? dir : L""; }
-
-void CUninstaller::GetInstallDir(wchar_t* buffer, int capacity) const
-{
-    if (installDir_.empty() || buffer == nullptr || static_cast<int>(installDir_.size()) >= capacity) {
-        return;
-    }
-    wcscpy(buffer, installDir_.c_str());
-}
-
-void CUninstaller::DetachCallback()
-{
-    _BaseModule::CAutoLocker guard(lock_);
-    callback_ = nullptr;
 }
 
 void CUninstaller::ResumeFrom(const ResumeRecord& record)
@@ -115,20 +90,6 @@ std::vector<std::wstring> CUninstaller::StepNames()
     return names;
 }
 
-void CUninstaller::Run(int)
-{
-    ResetEvent(passEnded_.Get());
-    // The first launch runs from the installation directory until its report has gone out: the removal
-    // starts once its program file is free.
-    LaunchingProcess().WaitForEnd();
-    wchar_t version[64] = {};
-    GetFixedFileVersion(PathJoin(installDir_, product::kDefaultMainExe).c_str(), version, 64);
-    mainVersion_ = version;
-    pid_ = Trim(RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue).value_or(L""));
-    RunSteps();
-    SetEvent(passEnded_.Get());
-}
-
 void CUninstaller::StepFileProgress()
 {
     if (filesTotal_ <= 0) {
@@ -150,40 +111,10 @@ void CUninstaller::ReportProgress(int percent)
     }
     lastProgress_ = value;
     OutputDebugStringW(FormatString(L"nProgress=%d\n", percent).c_str());
-    mf_bind_t_1<CUninstaller> call(this, &CUninstaller::NotifyProgress, value);
-    RunOnUIThread(&call);
-}
-
-void CUninstaller::NotifyStart()
-{
-    if (IUninstallCallback* callback = callback_) {
-        callback->OnUninstallStart();
+    if (progress_) {
+        progress_(value);
     }
 }
-
-void CUninstaller::NotifyProgress(int percent)
-{
-    if (IUninstallCallback* callback = callback_) {
-        callback->OnProgress(percent);
-    }
-}
-
-void CUninstaller::NotifyEnd()
-{
-    if (IUninstallCallback* callback = callback_) {
-        callback->OnUninstallEnd();
-    }
-}
-
-void CUninstaller::NotifyRealEnd()
-{
-    _BaseModule::CAutoLocker guard(lock_);
-    if (callback_ != nullptr) {
-        callback_->OnRealInstallEnd();
-    }
-}
-
-CSetupConfig& CUninstaller::Config() { return UninstallTask().SetupConfig(); }
 
 void CUninstaller::CloseSummary()
 {
@@ -191,12 +122,15 @@ void CUninstaller::CloseSummary()
     Log(L"%s", summary::SummaryLine(summary_).c_str());
 }
 
-void CUninstaller::RunSteps()
+void CUninstaller::BeginCounts(std::function<void(int)> progress)
 {
+    progress_ = std::move(progress);
     lastProgress_ = 0;
     summary::Reset();
-    mf_bind_t<CUninstaller> start(this, &CUninstaller::NotifyStart);
-    RunOnUIThread(&start);
+}
+
+void CUninstaller::RunSteps()
+{
     BeginPass();
     for (size_t index = firstStep_; index < std::size(kSteps); ++index) {
         (this->*kSteps[index].run)();
@@ -204,30 +138,31 @@ void CUninstaller::RunSteps()
         RecordStepsDone(static_cast<int>(index + 1));
     }
     CloseSummary();
-    mf_bind_t<CUninstaller> end(this, &CUninstaller::NotifyEnd);
-    RunOnUIThread(&end);
-    Log(L"re unistinfo ret=%lu", ReportUninstallInfo(L"set", mainVersion_, pid_));
-    NotifyRealEnd();
+}
+
+void CUninstaller::ReportUninstallInfo()
+{
+    Log(L"re unistinfo ret=%lu", CallUninstallInfoHook(L"set", installation_.mainVersion, installation_.productId));
 }
 
 void CUninstaller::BeginPass()
 {
     if (!resumed_) {
         record_ = ResumeRecord();
-        record_.installDir = installDir_;
+        record_.installDir = installation_.dir;
         record_.removeAppData = removeAppData_;
-        record_.channel = pid_;
+        record_.channel = installation_.productId;
         CreateResumeRecord(record_);
         return;
     }
-    Log(L"resume uninstall of %s after %d steps", installDir_.c_str(), static_cast<int>(firstStep_));
+    Log(L"resume uninstall of %s after %d steps", installation_.dir.c_str(), static_cast<int>(firstStep_));
     const auto stepAt = [](const wchar_t* name) {
         return static_cast<size_t>(std::find_if(std::begin(kSteps), std::end(kSteps),
                                                  [&](const Step& step) { return wcscmp(step.name, name) == 0; }) -
                                    std::begin(kSteps));
     };
     if (firstStep_ > stepAt(L"close-processes") && firstStep_ <= stepAt(L"all-files")) {
-        KillProcessesInInstallPath(Config(), installDir_);
+        KillProcessesInInstallPath(config_, installation_.dir);
     }
 }
 
@@ -243,26 +178,26 @@ void CUninstaller::UninstallProgramsStep()
 {
     ReportProgress(1);
     Log(L"start call program");
-    RunUninstallProgramEntries(Config(), installDir_);
+    RunUninstallProgramEntries(config_, installation_.dir);
 }
 
-void CUninstaller::RundllEntriesStep() { RunRundllEntries(Config(), installDir_); }
+void CUninstaller::RundllEntriesStep() { RunRundllEntries(config_, installation_.dir, installation_.is64BitOs); }
 
-void CUninstaller::PluginStep() { pluginTask_.StartTask(installDir_); }
+void CUninstaller::PluginStep() { pluginTask_.StartTask(installation_.dir); }
 
-void CUninstaller::RunListHooksStep() { RunRunListHooks(installDir_); }
+void CUninstaller::RunListHooksStep() { RunRunListHooks(installation_.dir); }
 
-void CUninstaller::FilePeHooksStep() { RunFilePeHooks(installDir_); }
+void CUninstaller::FilePeHooksStep() { RunFilePeHooks(installation_.dir); }
 
 void CUninstaller::CloseProcessesStep()
 {
     ReportProgress(4);
     Log(L"start close all processes");
-    KillProcessesInInstallPath(Config(), installDir_);
+    KillProcessesInInstallPath(config_, installation_.dir);
     ReportProgress(5);
 }
 
-void CUninstaller::HardwixHookStep() { RunHardwixHook(installDir_); }
+void CUninstaller::HardwixHookStep() { RunHardwixHook(installation_.dir); }
 
 void CUninstaller::DesktopShortcutsStep()
 {
@@ -285,30 +220,30 @@ void CUninstaller::AppDataStep()
     ReportProgress(7);
 }
 
-void CUninstaller::ListedFilesStep() { RemoveFilesByRegistry(installDir_, Config(), leftovers_); }
+void CUninstaller::ListedFilesStep() { RemoveFilesByRegistry(installation_.dir, config_, leftovers_); }
 
 void CUninstaller::RegistryStep()
 {
-    RemoveProductRegistry(Config());
+    RemoveProductRegistry(config_);
     ReportProgress(8);
 }
 
 void CUninstaller::AutorunStep()
 {
     Log(L"remove autorun");
-    ::RemoveAutorun(installDir_);
+    ::RemoveAutorun(installation_.dir, installation_.is64BitOs);
     ReportProgress(9);
 }
 
-void CUninstaller::HomepageGuardStep() { RunHomepageGuard(installDir_); }
+void CUninstaller::HomepageGuardStep() { RunHomepageGuard(installation_.dir); }
 
 void CUninstaller::DriverServiceStep() { ::RemoveDriverService(); }
 
 void CUninstaller::AllFilesStep()
 {
-    Log(L"start delete all files in %s", installDir_.c_str());
-    DeleteInstallDirExceptUninstaller(installDir_, Config(), leftovers_, filesTotal_, [this] { StepFileProgress(); });
-    Log(L"end delete all files in %s", installDir_.c_str());
+    Log(L"start delete all files in %s", installation_.dir.c_str());
+    DeleteInstallDirExceptUninstaller(installation_.dir, config_, leftovers_, filesTotal_, [this] { StepFileProgress(); });
+    Log(L"end delete all files in %s", installation_.dir.c_str());
 }
 
 void CUninstaller::LegacyUninstallerStep() { ::RemoveLegacyUninstaller(); }
@@ -317,20 +252,20 @@ void CUninstaller::TemporaryFilesStep()
 {
     Log(L"start uninstall VaruzorurodiTM.");
     ReportProgress(97);
-    PurgeInstallDirExtension(installDir_, Config(), L".tmp");
+    PurgeInstallDirExtension(installation_.dir, config_, L".tmp");
     ReportProgress(98);
 }
 
 void CUninstaller::LeftoversStep()
 {
     Log(L"start create runonce bat");
-    ::ScheduleLeftovers(leftovers_, installDir_);
+    ::ScheduleLeftovers(leftovers_, installation_.dir);
 }
 
 void CUninstaller::UninstallerFilesStep()
 {
-    GuardUninstallEntry(installDir_);
-    ::DeleteUninstallerFiles(installDir_);
+    GuardUninstallEntry(installation_.dir);
+    ::DeleteUninstallerFiles(installation_.dir);
 }
 
 // The record of the pass and the entry's guard go with the entry.
@@ -338,6 +273,6 @@ void CUninstaller::UninstallEntryStep() { RemoveUninstallKey(); }
 
 void CUninstaller::AssistProcessesStep()
 {
-    KillAssistProcesses(installDir_);
+    KillAssistProcesses(installation_.dir);
     ReportProgress(100);
 }

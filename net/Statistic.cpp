@@ -4,6 +4,7 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "base/Thread.h"
 #include "config/ProductConstants.h"
 #include "net/NetConstants.h"
 #include "sysinfo/MachineId.h"
@@ -14,6 +15,7 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 // Declared here without the import attribute of the system header, so that the call reaches the
@@ -61,28 +63,19 @@ struct ReportJob {
     std::wstring extra;
 };
 
-// The report threads' entries, a friend so that they may run the owner's fetch.
+// What the report threads run, a friend so that it may run the owner's fetch.
 class CReportThread {
 public:
-    static DWORD WINAPI Run(void* param)
-    {
-        Send(std::unique_ptr<ReportJob>(static_cast<ReportJob*>(param)));
-        return 0;
-    }
-
     // The reports made while the first launch is held: sent one after another once it has ended, so that
     // they arrive after its report and in the order they were made.
-    static DWORD WINAPI RunHeld(void* param)
+    static void RunHeld(CStatistic* owner)
     {
-        auto* owner = static_cast<CStatistic*>(param);
         LaunchingProcess().WaitForEnd();
         while (ReportJob* job = owner->NextHeldJob()) {
             Send(std::unique_ptr<ReportJob>(job));
         }
-        return 0;
     }
 
-private:
     static void Send(std::unique_ptr<ReportJob> job)
     {
         const bool online = job->owner != nullptr && job->owner->IsOnline();
@@ -223,13 +216,13 @@ int CStatistic::StartJob(ReportJob* job)
     if (!job->action.empty() && HoldJob(job)) {
         return 1;
     }
-    HANDLE thread = CreateThread(nullptr, 0, &CReportThread::Run, job, 0, nullptr);
-    if (thread == nullptr) {
-        delete job;
+    // A thread that does not start drops the job with its call.
+    const UniqueHandle thread =
+        StartThread([owned = std::unique_ptr<ReportJob>(job)]() mutable { CReportThread::Send(std::move(owned)); });
+    if (!thread) {
         EndReport();
         return 0;
     }
-    CloseHandle(thread);
     return 1;
 }
 
@@ -243,12 +236,10 @@ bool CStatistic::HoldJob(ReportJob* job)
     if (sendingHeldJobs_) {
         return true;
     }
-    HANDLE thread = CreateThread(nullptr, 0, &CReportThread::RunHeld, this, 0, nullptr);
-    if (thread == nullptr) {
+    if (!StartThread([this] { CReportThread::RunHeld(this); })) {
         heldJobs_.pop_back();
         return false;
     }
-    CloseHandle(thread);
     sendingHeldJobs_ = true;
     return true;
 }

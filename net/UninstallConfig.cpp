@@ -17,12 +17,19 @@ bool CUninstallConfig::IsQuestionnaireProduct(const std::wstring& productId)
     return lower.find(net::kQuestionnaireFamily) != std::wstring::npos;
 }
 
-void CUninstallConfig::RequestConfig()
+void CUninstallConfig::RequestConfig(const std::wstring& mainProgram)
 {
     HttpRequest request;
     request.method = httpmethod::kGet;
-    request.url = VersionQueryUrl(net::kConfigHost, net::kConfigPathFormat);
+    request.url = VersionQueryUrl(net::kConfigHost, net::kConfigPathFormat, mainProgram);
     IssueHttpRequest(this, slot_, request);
+}
+
+void CUninstallConfig::RequestConfigForProduct(const Installation& installation)
+{
+    if (IsQuestionnaireProduct(installation.productId)) {
+        RequestConfig(installation.mainProgram);
+    }
 }
 
 std::wstring CUninstallConfig::GetQuestionnaireUrl()

@@ -3,6 +3,7 @@
 
 #include "base/Locker.h"
 #include "base/Singleton.h"
+#include "config/Installation.h"
 #include "net/HttpTaskSlot.h"
 
 #include <string>
@@ -14,8 +15,11 @@ public:
 
     // True for the product ids that get the questionnaire configuration ("ridizir" in any case, anywhere).
     static bool IsQuestionnaireProduct(const std::wstring& productId);
-    // Requests the configuration without waiting for it.
-    void RequestConfig();
+    // Requests the configuration without waiting for it; the request names the version of the product's main
+    // program.
+    void RequestConfig(const std::wstring& mainProgram);
+    // Requests it for an installation of a product that gets the questionnaire; nothing for the others.
+    void RequestConfigForProduct(const Installation& installation);
     // Drops a request still waiting for its answer.
     void CancelRequest() { slot_.Clear(); }
     // The questionnaire address; empty unless the server enabled the questionnaire.

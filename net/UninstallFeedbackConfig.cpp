@@ -1,6 +1,6 @@
 #include "net/UninstallFeedbackConfig.h"
 
-#include "engine/UninstallTask.h"
+#include "base/log/SmartLogger.h"
 #include "net/ClientInfo.h"
 #include "net/JsonAccess.h"
 #include "net/NetConstants.h"
@@ -26,7 +26,7 @@ std::vector<int> SplitOptionNumbers(const std::wstring& text)
 
 }  // namespace
 
-void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultIds)
+void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultIds, const std::wstring& mainProgram)
 {
     {
         _BaseModule::CAutoLocker guard(lock_);
@@ -34,7 +34,7 @@ void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultI
     }
     HttpRequest request;
     request.method = httpmethod::kGet;
-    request.url = VersionQueryUrl(net::kFeedbackHost, net::kOptionsPathFormat);
+    request.url = VersionQueryUrl(net::kFeedbackHost, net::kOptionsPathFormat, mainProgram);
     IssueHttpRequest(this, slot_, request);
 }
 
@@ -46,7 +46,7 @@ int UninstallFeedbackConfig::GetFeedback(std::vector<int>& options)
         options = options_;
         received = received_;
     }
-    UninstallTask().WriteLog(L"UninstallFeedbackConfig::GetFeedback");
+    Log(L"UninstallFeedbackConfig::GetFeedback");
     return received;
 }
 

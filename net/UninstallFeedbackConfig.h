@@ -6,6 +6,7 @@
 #include "base/Singleton.h"
 #include "net/HttpTaskSlot.h"
 
+#include <string>
 #include <vector>
 
 class UninstallFeedbackConfig : public IHttpTaskCallback, public CSingletonT<UninstallFeedbackConfig> {
@@ -14,8 +15,8 @@ public:
     virtual ~UninstallFeedbackConfig() = default;
 
     // Appends the default option ids (start-up gives 1, 2, 3, 4) and requests the server's list without
-    // waiting for it.
-    void StartOptionsFetch(const std::vector<int>& defaultIds);
+    // waiting for it; the request names the version of the product's main program.
+    void StartOptionsFetch(const std::vector<int>& defaultIds, const std::wstring& mainProgram);
     // Copies the list as it stands into options, without waiting for a pending answer, and answers the
     // received flag.
     int GetFeedback(std::vector<int>& options);

@@ -31,7 +31,8 @@ std::string CUninstallReasonPost::BuildSuggest(const std::wstring& suggestion)
     return ToUtf8(Trim(std::wstring(net::kSuggestionTag) + suggestion));
 }
 
-void CUninstallReasonPost::Send(const TickedBoxes& ticked, const std::wstring& suggestion)
+void CUninstallReasonPost::Send(const TickedBoxes& ticked, const std::wstring& suggestion,
+                                const std::wstring& mainProgram)
 {
     wchar_t machineId[kMachineIdChars] = {};
     CStatistic::Instance()->GetMachineId(machineId, kMachineIdChars);
@@ -42,7 +43,7 @@ void CUninstallReasonPost::Send(const TickedBoxes& ticked, const std::wstring& s
     request.fields = {
         HttpField::Wide("reason", BuildReason(ticked)),
         HttpField::Narrow("suggest", BuildSuggest(suggestion)),
-        HttpField::Wide("appver", MainExeVersionText()),
+        HttpField::Wide("appver", MainExeVersionText(mainProgram)),
         HttpField::Wide("modever", OwnVersionText()),
         HttpField::Wide("mid", machineId),
     };

@@ -22,8 +22,8 @@ public:
     // The product tag followed by the suggestion, trimmed at both ends of the whole, as UTF-8.
     static std::string BuildSuggest(const std::wstring& suggestion);
 
-    // Sends the post; a request still running is released first.
-    void Send(const TickedBoxes& ticked, const std::wstring& suggestion);
+    // Sends the post, with the version of the product's main program; a request still running is released first.
+    void Send(const TickedBoxes& ticked, const std::wstring& suggestion, const std::wstring& mainProgram);
 
     void OnTaskEvent(IHttpTask* task, const HttpTaskEvent* event) override;
 

@@ -1,7 +1,7 @@
 #include "startup/InstanceMutex.h"
 
 #include "base/ScopedHandle.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 namespace {
 
@@ -21,24 +21,24 @@ void NotifyRunningInstance()
 CInstanceMutex::~CInstanceMutex() { ReleaseAll(); }
 
 // A mutex that cannot be created never blocks the uninstall.
-BOOL CInstanceMutex::CheckSingleInstance()
+bool CInstanceMutex::CheckSingleInstance()
 {
     UniqueHandle mutex(CreateMutexW(nullptr, TRUE, instance::kMutexName));
     const DWORD error = GetLastError();
     if (!mutex) {
-        return TRUE;
+        return true;
     }
     if (error == ERROR_ALREADY_EXISTS) {
         mutex.Reset();
         NotifyRunningInstance();
-        return FALSE;
+        return false;
     }
     _BaseModule::CAutoLocker guard(lock_);
     handles_.push_back(mutex.Release());
-    return TRUE;
+    return true;
 }
 
-BOOL CInstanceMutex::ReleaseAll()
+bool CInstanceMutex::ReleaseAll()
 {
     std::vector<HANDLE> held;
     {
@@ -50,7 +50,7 @@ BOOL CInstanceMutex::ReleaseAll()
             CloseHandle(handle);
         }
     }
-    return TRUE;
+    return true;
 }
 
 CInstanceMutex& InstanceMutex() { return g_instanceMutex; }

@@ -14,10 +14,10 @@ public:
     CInstanceMutex(const CInstanceMutex&) = delete;
     CInstanceMutex& operator=(const CInstanceMutex&) = delete;
 
-    // Nonzero when this process may run.
-    BOOL CheckSingleInstance();
-    // Closes every held mutex; nonzero.
-    BOOL ReleaseAll();
+    // True when this process may run.
+    bool CheckSingleInstance();
+    // Closes every held mutex; true.
+    bool ReleaseAll();
 
 private:
     std::vector<HANDLE> handles_;

@@ -6,7 +6,6 @@
 #include "base/StringUtil.h"
 #include "base/TempName.h"
 #include "base/log/SmartLogger.h"
-#include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
 #include "engine/DeleteTree.h"
@@ -19,6 +18,7 @@
 #include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
 #include "sysinfo/NtVersion.h"
+#include "sysinfo/ParentProcess.h"
 #include "sysinfo/ProcessImagePath.h"
 #include "trust/VerifiedFile.h"
 
@@ -40,13 +40,12 @@ constexpr DWORD kImagePathChars = 1024;
 // directory when the registration is missing but the main executable sits there (the registration is then
 // written again). An interrupted uninstall may have removed the registration and the main executable
 // already: only the uninstaller's own files are needed to finish it.
-std::optional<std::wstring> ResolveInstallDir()
+std::optional<std::wstring> ResolveInstallDir(std::optional<std::wstring> dir)
 {
     if (const std::optional<ResumeRecord> record = ReadResumeRecord()) {
         return record->installDir;
     }
     const std::wstring mainExe = GetMainExeName();
-    std::optional<std::wstring> dir = ReadInstallDirValue();
     if (!dir) {
         const std::wstring ownDir = GetModuleDirectory();
         if (!FileExists(PathJoin(ownDir, mainExe))) {
@@ -214,12 +213,12 @@ std::wstring BuildCopyCommandLine(const std::wstring& tail, bool silent, const s
     return own;
 }
 
-int PrepareAndRelaunch(const wchar_t* tail)
+bool PrepareAndRelaunch(const wchar_t* tail, const std::optional<std::wstring>& registeredDir)
 {
-    const std::optional<std::wstring> installDir = ResolveInstallDir();
+    const std::optional<std::wstring> installDir = ResolveInstallDir(registeredDir);
     if (!installDir) {
         LogRefusedStart(GetModuleDirectory(), L"no installation of the product found");
-        return 0;
+        return false;
     }
     // The report's round trip runs alongside the copying, the copy's signature check and the copy's start.
     StartLaunchReport();
@@ -237,7 +236,7 @@ int PrepareAndRelaunch(const wchar_t* tail)
     SweepStaleWorkDirectories();
     // The copy's reports wait for the end of this process (HoldFirstLaunch): this report arrives first.
     WaitForLaunchReport();
-    return started ? 1 : 0;
+    return started;
 }
 
 void HoldFirstLaunch(const std::wstring& installDir)

@@ -1,12 +1,14 @@
 // The first launch: prepares the temporary work directory and starts the copy that does the work.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Copies the uninstaller and its libraries into a fresh work directory and starts the copy with
 // the tail plus "/READYUNINSTALL", then waits for its own report of who started it before it returns.
-// Nonzero when the copy was started, 0 on any failure.
-int PrepareAndRelaunch(const wchar_t* tail);
+// registeredDir: the installation directory the registry names, as start-up read it.
+// True when the copy was started, false on any failure.
+bool PrepareAndRelaunch(const wchar_t* tail, const std::optional<std::wstring>& registeredDir);
 
 // The copy's side of the relaunch: when this process was started by a first launch from the installation
 // directory installDir, that first launch may still be waiting for its report. It is held for the copy's

@@ -5,13 +5,15 @@
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/WebAddress.h"
+#include "config/Installation.h"
 #include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "config/ProtectedFolders.h"
 #include "engine/DeleteTree.h"
 #include "engine/Leftovers.h"
+#include "engine/PreInitCheck.h"
 #include "engine/ResumeRecord.h"
-#include "engine/UninstallTask.h"
+#include "engine/UninstallSession.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
 #include "net/UninstallFeedbackConfig.h"
@@ -20,8 +22,10 @@
 #include "startup/InstanceMutex.h"
 #include "startup/Relaunch.h"
 #include "startup/ReRegistration.h"
+#include "startup/SilentUninstall.h"
 #include "startup/StartupLog.h"
 #include "startup/WorkDirectory.h"
+#include "sysinfo/ParentProcess.h"
 #include "ui/drawing/DpiScale.h"
 #include "ui/pictures/UiEnvironment.h"
 #include "ui/screens/MainLoop.h"
@@ -49,14 +53,12 @@ constexpr wchar_t kInstallerDownloadPath[] = L"/kelvo/zuduvavoduzadi_home.exe";
 constexpr wchar_t kAlreadyRunningText[] = L"安装或卸载程序已经在运行，点击“确定”退出";
 constexpr wchar_t kCorruptedText[] = L"卸载程序已被破坏，请重新下载安装后再进行卸载";
 
-const wchar_t* PreInitCheckText(int code)
+const wchar_t* PreInitCheckText(PreInitResult result)
 {
-    switch (code) {
-    case 1:
-        return L"Base.dll文件初始化失败";
-    case 2:
+    switch (result) {
+    case PreInitResult::kOwnFileUnsigned:
         return kCorruptedText;
-    case 3:
+    case PreInitResult::kArchiveLibraryUnusable:
         return L"7z.dll文件破坏，请重新下载安装后进行卸载";
     default:
         return L"";
@@ -64,12 +66,12 @@ const wchar_t* PreInitCheckText(int code)
 }
 
 // Sets the product code and, when the installation is registered and present, the main executable.
-void SetUpStatisticsIdentity()
+void SetUpStatisticsIdentity(const std::optional<std::wstring>& registeredDir)
 {
     CStatistic& statistic = *CStatistic::Instance();
     statistic.SetProductCode(product::kProductCode);
-    if (const std::optional<std::wstring> dir = ReadExistingInstallDir()) {
-        statistic.SetMainExePath(PathJoin(*dir, product::kDefaultMainExe));
+    if (registeredDir && DirectoryExists(*registeredDir)) {
+        statistic.SetMainExePath(PathJoin(*registeredDir, product::kDefaultMainExe));
     }
 }
 
@@ -93,14 +95,15 @@ void ReportInitFailure(const std::wstring& extra)
     Sleep(kFailureSleepMs);
 }
 
-// The installation directory of an interrupted uninstall, which this run then finishes; otherwise the
-// registered one. Nothing when it is missing or a folder no product owns (judged by its text first, so
-// that a refused form is logged whether or not it leads anywhere).
-std::optional<std::wstring> UsableInstallDir(bool reRegistration)
+// The installation directory of an interrupted uninstall, which this run then finishes (its record in
+// record); otherwise the registered one. Nothing when it is missing or a folder no product owns (judged by its
+// text first, so that a refused form is logged whether or not it leads anywhere).
+std::optional<std::wstring> UsableInstallDir(bool reRegistration, const std::optional<std::wstring>& registeredDir,
+                                             std::optional<ResumeRecord>& record)
 {
-    const std::optional<ResumeRecord> record = reRegistration ? std::nullopt : ReadResumeRecord();
+    record = reRegistration ? std::nullopt : ReadResumeRecord();
     const std::optional<std::wstring> value = record ? std::optional<std::wstring>(record->installDir)
-                                                     : ReadInstallDirValue();
+                                                     : registeredDir;
     if (!value) {
         LogRefusedStart(L"", L"no installation directory is registered");
         return std::nullopt;
@@ -114,17 +117,13 @@ std::optional<std::wstring> UsableInstallDir(bool reRegistration)
         LogRefusedStart(*value, L"the registered installation directory does not exist");
         return std::nullopt;
     }
-    if (!record) {
-        return ReadExistingInstallDir();
-    }
-    UninstallTask().Uninstaller().ResumeFrom(*record);
-    return record->installDir;
+    return value;
 }
 
 // What a failed pre-initialisation check concerns: the program's own file or the archive library.
-void LogPreInitRefusal(int code)
+void LogPreInitRefusal(PreInitResult result)
 {
-    if (code == 3) {
+    if (result == PreInitResult::kArchiveLibraryUnusable) {
         LogRefusedStart(PathJoin(GetModuleDirectory(), product::kWorkArchiveLibrary),
                         L"the archive library is damaged or not signed by the maker");
         return;
@@ -171,48 +170,55 @@ bool RunsFromWorkDir()
 // Hashing the program's own file and the archive library is the longest work before the first window:
 // it runs on threads of its own until the pre-initialisation check needs the results. A re-registration
 // needs neither.
-void StartCopyChecks()
+void StartCopyChecks(CPreInitCheck& checks)
 {
     if (!CCommandParser::Instance()->HasSwitch(switches::kReRegister)) {
-        UninstallTask().StartPreInitChecks();
+        checks.Start();
     }
 }
 
 // The copy's work from the installation directory to the end of its screens.
-void RunCopy(HINSTANCE instance)
+void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std::wstring>& registeredDir)
 {
     const CCommandParser& parser = *CCommandParser::Instance();
-    const std::optional<std::wstring> installDir = UsableInstallDir(parser.HasSwitch(switches::kReRegister));
+    std::optional<ResumeRecord> record;
+    const std::optional<std::wstring> installDir =
+        UsableInstallDir(parser.HasSwitch(switches::kReRegister), registeredDir, record);
     if (!installDir) {
         CMessageBox::Show(kCorruptedText, msgbox::kOk);
         return;
     }
-    UninstallTask().SetInstallDir(installDir->c_str());
-    CStatistic::Instance()->SetMainExePath(PathJoin(*installDir, product::kDefaultMainExe));
+    const Installation installation = ReadInstallation(*installDir);
+    CStatistic::Instance()->SetMainExePath(installation.mainProgram);
     SetCurrentDirectoryW(GetModuleDirectory().c_str());
 
     if (parser.HasSwitch(switches::kReRegister)) {
-        RunReRegistration();
+        RunReRegistration(installation.dir);
         return;
     }
 
-    HoldFirstLaunch(*installDir);
+    HoldFirstLaunch(installation.dir);
     LoadHttpModule();
-    UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4});
-    SetUpStatisticsIdentity();
+    UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4}, installation.mainProgram);
+    CStatistic::Instance()->SetProductCode(product::kProductCode);
     CStatistic::Instance()->Report(L"uninstall_1", nullptr, false);
-    // The first screen's pictures decode while the checks end and the configuration is read.
-    PrepareFirstScreen();
+    // The first screen's pictures decode while the checks end and the configuration is read; a silent run
+    // shows no screen.
+    if (!parser.IsSilent()) {
+        PrepareFirstScreen();
+    }
 
-    const int code = UninstallTask().PreInitCheck();
-    if (code != 0) {
+    const PreInitResult result = checks.Run();
+    if (result != PreInitResult::kReady) {
+        const int code = static_cast<int>(result);
         Log(L"pre init check failed, ret = %d", code);
-        LogPreInitRefusal(code);
-        CMessageBox::Show(PreInitCheckText(code), msgbox::kOk);
+        LogPreInitRefusal(result);
+        CMessageBox::Show(PreInitCheckText(result), msgbox::kOk);
         ReportInitFailure(FormatString(L"&%s=PreInitCheck:%d", kInitFailKey, code));
         return;
     }
-    if (!UninstallTask().InitConfig(instance, kConfigResourceId, kConfigResourceType, kProjectFileName)) {
+    CUninstallSession session(installation, record);
+    if (!session.InitConfig(instance, kConfigResourceId, kConfigResourceType, kProjectFileName)) {
         Log(L"init config failed, exit");
         LogRefusedStart(GetModulePath(), L"the configuration the uninstaller carries cannot be read");
         RunCorruptionPrompt();
@@ -220,7 +226,9 @@ void RunCopy(HINSTANCE instance)
         return;
     }
     ScheduleOwnWorkDirectory();
-    if (!RunMainLoop()) {
+    if (parser.IsSilent()) {
+        RunSilentUninstall(session);
+    } else if (!RunMainLoop(session, [] { InstanceMutex().ReleaseAll(); })) {
         RunCorruptionPrompt();
     }
     CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
@@ -246,7 +254,10 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
     WindowModule().Init(instance);
 
     Logger().SetPath(PathJoin(GetTempDirectory(MAX_PATH), product::kLogFileName));
-    DescribeRunInLog();
+    // The one reading of the registered installation directory: the log's description of the run, the first
+    // launch and the copy all take it from here.
+    const std::optional<std::wstring> registeredDir = ReadInstallDirValue();
+    DescribeRunInLog(registeredDir.value_or(L""));
     CCommandParser& parser = *CCommandParser::Instance();
     parser.Parse(tail);
 
@@ -269,16 +280,17 @@ int RunUninstaller(HINSTANCE instance, const wchar_t* tail)
         LogRefusedStart(GetModulePath(), L"another installer or uninstaller of the product is running");
         CMessageBox::Show(kAlreadyRunningText, msgbox::kOk);
     } else if (!parser.HasSwitch(switches::kReadyUninstall) && !RunsFromWorkDir()) {
-        SetUpStatisticsIdentity();
-        if (PrepareAndRelaunch(tail) == 0) {
+        SetUpStatisticsIdentity(registeredDir);
+        if (!PrepareAndRelaunch(tail, registeredDir)) {
             RunCorruptionPrompt();
         }
     } else {
         // Only the copy needs COM on this thread (the configuration's XML, shell links, the screens). Its
         // set-up runs while the copy's signature checks hash their files.
-        StartCopyChecks();
+        CPreInitCheck checks;
+        StartCopyChecks(checks);
         withCom = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-        RunCopy(instance);
+        RunCopy(instance, checks, registeredDir);
         UninstallFeedbackConfig::Instance()->TeardownOptions();
         isCopy = true;
     }

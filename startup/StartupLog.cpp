@@ -3,7 +3,6 @@
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
-#include "config/InstallLocation.h"
 #include "config/ProductConstants.h"
 #include "sysinfo/NtVersion.h"
 #include "sysinfo/OSVersionCheck.h"
@@ -45,10 +44,10 @@ std::wstring DescribeRun(const std::wstring& installDir, const std::wstring& com
     return head + commandLine.substr(0, CSmartLogger::kMaxMessage - head.size());
 }
 
-void DescribeRunInLog()
+void DescribeRunInLog(const std::wstring& installDir)
 {
     const std::wstring commandLine = GetCommandLineW();
-    Logger().SetHeaderDetail(DescribeRun(ReadInstallDirValue().value_or(L""), commandLine));
+    Logger().SetHeaderDetail(DescribeRun(installDir, commandLine));
 }
 
 void LogRefusedStart(const std::wstring& path, const std::wstring& reason)

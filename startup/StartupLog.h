@@ -10,8 +10,9 @@
 // whole fits a log line.
 std::wstring DescribeRun(const std::wstring& installDir, const std::wstring& commandLine);
 
-// Gives the log the description of this run, for the line after each of its headers.
-void DescribeRunInLog();
+// Gives the log the description of this run in the registered installation directory (empty when none), for
+// the line after each of its headers.
+void DescribeRunInLog(const std::wstring& installDir);
 
 // Logs "start refused: <reason>, path=<path>".
 void LogRefusedStart(const std::wstring& path, const std::wstring& reason);

@@ -3,7 +3,7 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
-#include "crypto/Sha1.h"
+#include "crypto/Digest.h"
 #include "sysinfo/Crc8.h"
 #include "sysinfo/MachineIdNames.h"
 #include "sysinfo/MachineIdSources.h"
@@ -12,6 +12,7 @@
 
 #include <cwchar>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -20,14 +21,12 @@ constexpr char kNotElevatedPrefix[] = "eeeeeeee";
 constexpr size_t kPrefixChars = 8;
 constexpr unsigned long kRetryWaitMs = 500;
 
+// The platform's SHA-1 of bytes in lower-case hexadecimal.
 std::string Sha1Hex(const std::string& bytes)
 {
-    Sha1Context context;
-    Sha1Init(context);
-    Sha1Update(context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    uint8_t digest[kSha1DigestSize];
-    Sha1Final(digest, context);
-    return ToLowerHex(digest, sizeof(digest));
+    const std::vector<uint8_t> digest =
+        DigestOf(CALG_SHA1, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return ToLowerHex(digest.data(), digest.size());
 }
 
 std::string AnsiOf(const std::wstring& text)

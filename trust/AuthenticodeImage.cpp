@@ -1,6 +1,6 @@
 #include "trust/AuthenticodeImage.h"
 
-#include "trust/Digest.h"
+#include "crypto/Digest.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include "trust/BackgroundCheck.h"
 
 #include "base/ScopedHandle.h"
+#include "base/Thread.h"
 #include "base/log/SmartLogger.h"
 #include "trust/VerifiedFile.h"
 
@@ -13,24 +14,6 @@ struct CBackgroundCheck::State {
     UniqueHandle thread;
 };
 
-namespace {
-
-// The thread's own reference to the state, handed over at its start.
-struct ThreadStart {
-    std::shared_ptr<void> keepAlive;
-    CVerifiedFile* file;
-    bool* accepted;
-};
-
-}  // namespace
-
-DWORD WINAPI CBackgroundCheck::Run(void* param)
-{
-    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(param));
-    *start->accepted = start->file->IsMakerSigned();
-    return 0;
-}
-
 void CBackgroundCheck::Start(const std::wstring& path)
 {
     if (state_ != nullptr) {
@@ -42,15 +25,12 @@ void CBackgroundCheck::Start(const std::wstring& path)
     if (!state_->opened) {
         return;
     }
-    auto* start = new (std::nothrow) ThreadStart{state_, state_->file.get(), &state_->accepted};
-    if (start != nullptr) {
-        state_->thread.Reset(CreateThread(nullptr, 0, &CBackgroundCheck::Run, start, 0, nullptr));
-        if (state_->thread) {
-            return;
-        }
-        delete start;
+    // The thread holds its own reference to the state.
+    CVerifiedFile* file = state_->file.get();
+    state_->thread = StartThread([state = state_, file] { state->accepted = file->IsMakerSigned(); });
+    if (!state_->thread) {
+        state_->accepted = state_->file->IsMakerSigned();
     }
-    state_->accepted = state_->file->IsMakerSigned();
 }
 
 bool CBackgroundCheck::Wait()

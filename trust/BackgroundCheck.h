@@ -33,8 +33,6 @@ public:
 private:
     struct State;
 
-    static DWORD WINAPI Run(void* param);
-
     std::wstring path_;
     std::shared_ptr<State> state_;
 };

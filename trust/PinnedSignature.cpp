@@ -3,7 +3,7 @@
 #include "base/ScopedHandle.h"
 #include "trust/AuthenticodeImage.h"
 #include "trust/DerReader.h"
-#include "trust/Digest.h"
+#include "crypto/Digest.h"
 #include "trust/LeafCertificate.h"
 #include "trust/SignatureCheck.h"
 

@@ -9,6 +9,7 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
+#include "config/InstanceNames.h"
 #include "config/ProductConstants.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/Shortcuts.h"
@@ -26,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +103,56 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex lock_;
     std::vector<std::wstring> seen_;
+    std::thread thread_;
+};
+
+// Records every top-level window any uninstaller process makes, shown or not: its class, and whether it is a
+// layered window (as every screen is).
+class UninstallerWindowCensus {
+public:
+    using Entry = std::pair<std::wstring, bool>;
+
+    UninstallerWindowCensus() : thread_([this] { Run(); }) {}
+    ~UninstallerWindowCensus()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    std::set<Entry> Seen()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return seen_;
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            processes_ = enginetest::UninstallerProcesses();
+            EnumWindows(&UninstallerWindowCensus::Count, reinterpret_cast<LPARAM>(this));
+            Sleep(10);
+        }
+    }
+
+    static BOOL CALLBACK Count(HWND window, LPARAM self)
+    {
+        auto* census = reinterpret_cast<UninstallerWindowCensus*>(self);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (census->processes_.count(process) != 0) {
+            wchar_t className[256] = {};
+            GetClassNameW(window, className, 256);
+            const bool layered = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+            std::lock_guard<std::mutex> hold(census->lock_);
+            census->seen_.insert({className, layered});
+        }
+        return TRUE;
+    }
+
+    std::atomic<bool> stop_{false};
+    std::set<DWORD> processes_;
+    std::mutex lock_;
+    std::set<Entry> seen_;
     std::thread thread_;
 };
 
@@ -286,6 +338,20 @@ TEST_F(Acceptance, ASilentUninstallFromAnAuthorisedCallerShowsNothingAndLeavesNo
     enginetest::SimulateRestart();
     ExpectNothingOfTheProductLeft();
     EXPECT_EQ(wintest::ListFilesBelow(InstallDir()), acceptance::UserFiles());
+}
+
+// A silent run makes no screen, not even a hidden one: its only window of its own is the hidden one of the class
+// the product's installer and a second start look for, and it is not a layered screen.
+TEST_F(Acceptance, ASilentUninstallMakesNoScreenOnlyTheWindowTheInstallerLooksFor)
+{
+    UninstallerWindowCensus census;
+    RunSilently(command_);
+    const std::set<UninstallerWindowCensus::Entry> seen = census.Seen();
+    EXPECT_EQ(seen.count({instance::kMainWindowClass, false}), 1u) << testing::PrintToString(seen);
+    for (const UninstallerWindowCensus::Entry& entry : seen) {
+        EXPECT_FALSE(entry.second) << testing::PrintToString(entry.first);
+    }
+    EXPECT_TRUE(LogHas(L"start delete all files in " + InstallDir()));
 }
 
 TEST_F(Acceptance, AnInteractiveUninstallThroughTheScreensLeavesNothingAfterTheRestart)

@@ -7,6 +7,7 @@
 #include "config/ProductConstants.h"
 #include "engine/Autorun.h"
 #include "support/WineTestSupport.h"
+#include "sysinfo/OSVersionCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(AutorunTest, RemovalLeavesNoRunValueNoTaskAndSwitchesOff)
     RegWriteStringNoTerminator(HKEY_CURRENT_USER, product::kRunKey, L"dovirad-srv", kExpectedRunText);
     autotest::WriteMachineString(product::kRunKey, L"dovirad", L"main program", KEY_WOW64_32KEY);
 
-    RemoveAutorun(kInstallDir);
+    RemoveAutorun(kInstallDir, Is64BitOS());
 
     EXPECT_EQ(AutorunSwitch(), L"0");
     EXPECT_FALSE(autotest::TaskExists(L"dovirad-srv"));
@@ -163,7 +164,7 @@ TEST_F(AutorunTest, TheMainProgramValueIsDeletedThroughTheRequestedView)
 
 TEST_F(AutorunTest, RemovalWithNothingInstalledStillAnswersOne)
 {
-    RemoveAutorun(kInstallDir);
+    RemoveAutorun(kInstallDir, Is64BitOS());
     const std::wstring log = LogText();
     EXPECT_NE(log.find(L"Delete AutoRun Registry, ret = 1"), std::wstring::npos) << log;
     EXPECT_NE(log.find(L"Delete AutoRun Task Schedule, ret = 1"), std::wstring::npos) << log;

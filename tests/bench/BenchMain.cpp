@@ -6,9 +6,7 @@
 #include "bench/FirstFrameBench.h"
 #include "bench/RemovalBench.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/UninstallTask.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/UIThreadWindow.h"
 #include "ui/pictures/UiEnvironment.h"
 
 #include <windows.h>
@@ -82,12 +80,11 @@ int main(int argc, char** argv)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CUiEnvironment::Instance().Ensure();
     Logger().SetPath(wintest::LogPath());
-    if (!enginetest::LoadShippedConfig(UninstallTask().SetupConfig()) || !CreateUIThreadWindow()) {
+    if (!enginetest::LoadShippedConfig()) {
         std::fprintf(stderr, "cannot load the shipped configuration\n");
         return 1;
     }
     const bool removed = firstFrameOnly || RemovalPart();
-    DestroyUIThreadWindow();
     const bool shown = FirstFramePart();
     std::fflush(stdout);
     CUiEnvironment::Instance().Shutdown();

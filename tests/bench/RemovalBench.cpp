@@ -4,14 +4,15 @@
 #include "bench/BenchClock.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/InstallDirRemoval.h"
-#include "engine/UninstallTask.h"
-#include "engine/Uninstaller.h"
+#include "config/Installation.h"
+#include "engine/UninstallSession.h"
 #include "ui/screens/ProgressWnd.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace bench {
@@ -70,6 +71,7 @@ void PlainDelete(const std::wstring& dir)
 // The progress window as the program has it, counting the values it is handed on top of its own work.
 class CountingProgressWnd : public CProgressWnd {
 public:
+    using CProgressWnd::CProgressWnd;
     void OnProgress(int percent) override
     {
         ++values_;
@@ -82,7 +84,7 @@ private:
 };
 
 // Pumps this thread's messages as the program's message loop does, sleeping until one comes, until the
-// window's end event is set (the end arrives as a call on this thread); false on time-out.
+// window's end event is set (the end arrives as a message on this thread); false on time-out.
 bool PumpUntilEnd(const CProgressWnd& window)
 {
     const DWORD start = GetTickCount();
@@ -104,17 +106,23 @@ bool PumpUntilEnd(const CProgressWnd& window)
     }
 }
 
-// One engine pass over the installation with this thread as the UI thread and the real progress window
-// shown; answers the values the window received, -1 when the pass did not end.
-int RunWholeEngine()
+// A session over the installation with the shipped configuration, as start-up makes it.
+std::unique_ptr<CUninstallSession> MakeSession()
 {
-    CUninstaller engine;
-    engine.SetInstallDir(kInstallDir);
-    CountingProgressWnd window;
+    auto session = std::make_unique<CUninstallSession>(ReadInstallation(kInstallDir));
+    enginetest::LoadShippedConfig(*session);
+    return session;
+}
+
+// One engine pass of session with this thread as the UI thread and the real progress window shown; answers
+// the values the window received, -1 when the pass did not end.
+int RunWholeEngine(CUninstallSession& session)
+{
+    CountingProgressWnd window(session);
     window.ShowScreen();
-    engine.StartUninstall(&window);
+    session.StartUninstall(&window);
     const bool ended = PumpUntilEnd(window);
-    engine.DetachCallback();
+    session.DetachCallback();
     window.Destroy();
     return ended ? window.Values() : -1;
 }
@@ -124,7 +132,10 @@ int RunWholeEngine()
 RemovalTimes RunRemovalBench(int runs)
 {
     RemovalTimes times;
-    ISetupConfig& config = UninstallTask().SetupConfig();
+    const std::unique_ptr<CSetupConfig> shipped = enginetest::LoadShippedConfig();
+    ISetupConfig& config = *shipped;
+    // The session of the next engine run, made with the installation before the disk settles.
+    std::unique_ptr<CUninstallSession> session;
     struct Way {
         bool withFiles;  // the tree is made before it; else only the empty installation directory
         std::function<void()> measure;
@@ -141,7 +152,7 @@ RemovalTimes RunRemovalBench(int runs)
          }},
         {true,
          [&] {
-             times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(); }));
+             times.whole.push_back(Measure([&] { times.valuesDelivered = RunWholeEngine(*session); }));
              times.removedAll = times.removedAll && times.valuesDelivered > 0 && !PathExists(kInstallDir);
          }},
         {true,
@@ -149,14 +160,14 @@ RemovalTimes RunRemovalBench(int runs)
              times.plain.push_back(Measure([] { PlainDelete(kInstallDir); }));
              times.removedAll = times.removedAll && !PathExists(kInstallDir);
          }},
-        {false, [&] { times.emptyWhole.push_back(Measure([] { RunWholeEngine(); })); }},
+        {false, [&] { times.emptyWhole.push_back(Measure([&] { RunWholeEngine(*session); })); }},
     };
     const int count = static_cast<int>(std::size(ways));
     // One unmeasured engine run first, over an empty installation: the first run in a fresh prefix loads the
     // libraries the steps use, and its first use of the Task Scheduler has Wine start that service (0.7-1.4 s
     // in all), which a machine running Windows has done long before; it always fell on the first whole run.
     CreateDirectoryTree(kInstallDir);
-    RunWholeEngine();
+    RunWholeEngine(*MakeSession());
     // Each run starts with another way, so that none always follows the same one.
     for (int run = 0; run < runs; ++run) {
         for (int way = 0; way < count; ++way) {
@@ -166,6 +177,7 @@ RemovalTimes RunRemovalBench(int runs)
             } else {
                 CreateDirectoryTree(kInstallDir);
             }
+            session = MakeSession();
             Settle();
             next.measure();
         }

@@ -136,7 +136,7 @@ TEST_F(ProcessBitness, RundllEntriesRunThe64BitLauncherWithThe64BitShellExtensio
 {
     const std::unique_ptr<CSetupConfig> config = enginetest::LoadShippedConfig();
     ASSERT_TRUE(config);
-    EXPECT_TRUE(RunRundllEntries(*config, InstallDir()));
+    EXPECT_TRUE(RunRundllEntries(*config, InstallDir(), Is64BitOS()));
     EXPECT_EQ(enginetest::ReadJournal(),
               (std::vector<std::wstring>{
                   L"rundll64.exe\tmain\t--dll=\"" + InDir(L"Utils\\kelvoshell64.dll") +

@@ -4,7 +4,7 @@
 #include "base/Registry.h"
 #include "base/ScopedHandle.h"
 #include "config/ProductConstants.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 #include "support/SetupWindowStub.h"
 #include "support/WineTestSupport.h"
 

@@ -15,6 +15,7 @@
 #include "engine/ServiceControl.h"
 #include "engine/UninstallHooks.h"
 #include "support/WineTestSupport.h"
+#include "sysinfo/OSVersionCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(DemoProduct, HooksAreCalledInOrderWithTheirArgumentsAndUnsignedOnesAreRef
 {
     const std::wstring dir = kInstallDir;
     EXPECT_TRUE(RunUninstallProgramEntries(*config_, dir));
-    EXPECT_TRUE(RunRundllEntries(*config_, dir));
+    EXPECT_TRUE(RunRundllEntries(*config_, dir, Is64BitOS()));
     RunRunListHooks(dir);
     RunFilePeHooks(dir);
     RunHardwixHook(dir);
@@ -90,7 +91,7 @@ TEST_F(DemoProduct, UnsignedOrForeignHookFilesAreNotCalled)
     wintest::CopyOrFail(enginetest::DemoFile(L"kelvohook_foreign.dll"), InDir(L"lpi\\kelvolpi.dll"));
     wintest::CopyOrFail(enginetest::DemoFile(L"kelvohook_foreign.dll"), InDir(L"wallpaperhelper\\Hardwix12.dll"));
     wintest::CopyOrFail(enginetest::DemoFile(L"kelvoprog_unsigned.exe"), InDir(L"Utils\\pageward.exe"));
-    EXPECT_FALSE(RunRundllEntries(*config_, kInstallDir));
+    EXPECT_FALSE(RunRundllEntries(*config_, kInstallDir, Is64BitOS()));
     EXPECT_TRUE(RunUninstallProgramEntries(*config_, kInstallDir));
     RunHardwixHook(kInstallDir);
     RunHomepageGuard(kInstallDir);

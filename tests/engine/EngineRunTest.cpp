@@ -1,8 +1,7 @@
 // One whole engine run against the installed demo product, made the way the program makes it: a host
-// process (this executable started with a host switch) is the UI thread, prepares the uninstall task
-// as start-up does and starts it with a callback that records every notification and its thread. The
-// tests check the notifications, the log, the product's journal, and what is left of the product
-// before and after a restart.
+// process (this executable started with a host switch) prepares the uninstall session as start-up does and
+// starts it with an observer that records every notification and its thread. The tests check the
+// notifications, the log, the product's journal, and what is left of the product before and after a restart.
 #include "EngineTestSupport.h"
 
 #include "autorun/AutorunTestSupport.h"
@@ -15,7 +14,9 @@
 #include "engine/BatchWriter.h"
 #include "engine/MoveToTemp.h"
 #include "engine/ProcessKiller.h"
-#include "engine/UninstallTask.h"
+#include "config/Installation.h"
+#include "engine/PreInitCheck.h"
+#include "engine/UninstallSession.h"
 #include "support/WineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,9 @@ std::wstring Widen(const char* text) { return std::wstring(text, text + strlen(t
 
 // ---- The host: the UI thread of one engine run ----
 
-// Records each notification with the thread it arrived on; in the detaching mode it detaches from
-// inside the first per-file progress value of kDetachAtPercent or more, as a window closed then would.
+// Records each notification with the thread it arrived on (the host's main thread or another); in the
+// detaching mode it detaches from inside the first per-file progress value of kDetachAtPercent or more, as a
+// window closed then would.
 class RecordingCallback : public IUninstallCallback {
 public:
     RecordingCallback(IUninstallTask& task, bool detachOnFileProgress)
@@ -139,15 +141,16 @@ int RunHost(const std::string& mode)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Logger().SetPath(wintest::LogPath());
-    IUninstallTask& task = UninstallTask();
-    const std::optional<std::wstring> installDir = ReadExistingInstallDir();
-    if (!installDir) {
+    const std::optional<std::wstring> installDir = ReadInstallDirValue();
+    if (!installDir || !DirectoryExists(*installDir)) {
         return kHostNoInstallation;
     }
-    task.SetInstallDir(installDir->c_str());
-    if (task.PreInitCheck() != 0) {
+    CPreInitCheck checks;
+    if (checks.Run() != PreInitResult::kReady) {
         return kHostPreInitFailed;
     }
+    CUninstallSession session(ReadInstallation(*installDir));
+    IUninstallTask& task = session;
     if (!task.InitConfig(GetModuleHandleW(nullptr), 209, L"SETUPCONFIG", L"papyr.vtmprj")) {
         return kHostNoConfig;
     }
@@ -438,19 +441,18 @@ protected:
     UniqueHandle* holder_ = nullptr;
 };
 
-TEST_F(EngineRun, NotifiesOnTheUIThreadInOrderCallsEveryHookAndLeavesNothingAfterARestart)
+TEST_F(EngineRun, NotifiesOnTheEngineThreadInOrderCallsEveryHookAndLeavesNothingAfterARestart)
 {
     const std::wstring dir = kInstallDir;
     // Read before the run removes the hook lists.
     const enginetest::HookJournal hooks = enginetest::ExpectedHookJournal(dir);
     const std::vector<Notification> records = RunEngine(kWithWindow);
 
-    // Notifications: on the UI thread, and the last one on the worker.
+    // Notifications: all on the engine thread, the observer's to pass on to its window.
     ASSERT_FALSE(records.empty());
-    for (size_t i = 0; i + 1 < records.size(); ++i) {
-        EXPECT_EQ(records[i].thread, kUIThread) << testing::PrintToString(records[i].event);
+    for (const Notification& record : records) {
+        EXPECT_EQ(record.thread, kWorkerThread) << testing::PrintToString(record.event);
     }
-    EXPECT_EQ(records.back().thread, kWorkerThread);
     std::vector<int> fileProgress;
     EXPECT_EQ(TakeFileProgress(Events(records), fileProgress),
               (std::vector<std::wstring>{L"start", L"1", L"4", L"5", L"6", L"7", L"8", L"9", L"97", L"98", L"99", L"end",

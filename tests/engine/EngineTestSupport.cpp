@@ -75,14 +75,23 @@ std::unique_ptr<CSetupConfig> LoadShippedConfig()
     return LoadShippedConfig(*config) ? std::move(config) : nullptr;
 }
 
-bool LoadShippedConfig(CSetupConfig& config)
+namespace {
+
+template <class Target>
+bool LoadShippedConfigInto(Target& target)
 {
     if (!Load7z(wintest::BinFile(L"7z.dll"))) {
         return false;
     }
     UniqueModule module(LoadLibraryExW(wintest::BinFile(L"Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    return module && config.InitConfig(module.Get(), 209, L"SETUPCONFIG", L"papyr.vtmprj");
+    return module && target.InitConfig(module.Get(), 209, L"SETUPCONFIG", L"papyr.vtmprj");
 }
+
+}  // namespace
+
+bool LoadShippedConfig(CSetupConfig& config) { return LoadShippedConfigInto(config); }
+
+bool LoadShippedConfig(IUninstallTask& task) { return LoadShippedConfigInto(task); }
 
 void SimulateRestart() { ASSERT_EQ(wintest::RunAndWait(L"C:\\windows\\system32\\wineboot.exe -r"), 0); }
 

@@ -7,6 +7,7 @@
 
 #include "base/ScopedHandle.h"
 #include "config/SetupConfig.h"
+#include "engine/UninstallTask.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -22,6 +23,7 @@ namespace enginetest {
 // The project file and root list that the built Uninstall.exe carries, loaded as the program does.
 std::unique_ptr<CSetupConfig> LoadShippedConfig();
 bool LoadShippedConfig(CSetupConfig& config);
+bool LoadShippedConfig(IUninstallTask& task);
 
 // Links and drives made with the host's system calls (tests/support/WineTestSupport.h).
 using wintest::MakeDirectoryLink;

@@ -421,7 +421,7 @@ TEST_F(RemovalChain, ReadOnlyFilesAndFoldersInsideATreeGo)
 
 TEST(BatchFile, HoldsCutLinesInTheTemporaryFolder)
 {
-    BatchWriter batch;
+    CBatchWriter batch;
     EXPECT_FALSE(batch.Exists());
     ASSERT_TRUE(batch.WriteLine("del /q \"%s\" \r\n", L"C:\\A\\b.dat"));
     ASSERT_TRUE(batch.WriteLine("rd /s /q \"%s\" \r\n", std::wstring(600, L'x')));
@@ -432,7 +432,7 @@ TEST(BatchFile, HoldsCutLinesInTheTemporaryFolder)
     batch.Close();
     const std::string text = wintest::ReadFileBytes(path);
     const std::string first = "del /q \"C:\\A\\b.dat\" \r\n";
-    ASSERT_EQ(text.size(), first.size() + BatchWriter::kMaxLineChars);
+    ASSERT_EQ(text.size(), first.size() + CBatchWriter::kMaxLineChars);
     EXPECT_EQ(text.substr(0, first.size()), first);
     EXPECT_EQ(text.substr(first.size(), 11), "rd /s /q \"x");
     DeleteFileW(path.c_str());

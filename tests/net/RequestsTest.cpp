@@ -5,7 +5,6 @@
 #include "base/ScopedHandle.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
-#include "engine/UninstallTask.h"
 #include "net/ContactFeedbackPost.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
@@ -54,12 +53,11 @@ protected:
         ASSERT_NE(GetHttpModule()->Factory(), nullptr);
         installDir_ = wintest::MakeScratchDir(L"net-install");
         wintest::CopyOrFail(wintest::BinFile(L"version_sample.dll"), PathJoin(installDir_, L"dovirad.exe"));
-        UninstallTask().SetInstallDir(installDir_.c_str());
+        mainProgram_ = PathJoin(installDir_, L"dovirad.exe");
         SetPid(L"  Chan-Ridizir7 \t");
     }
     void TearDown() override
     {
-        UninstallTask().SetInstallDir(L"");
         RegDeleteValueOf(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue);
     }
 
@@ -69,6 +67,7 @@ protected:
     }
 
     std::wstring installDir_;
+    std::wstring mainProgram_;
 };
 
 // The remote options with an event set once their request has ended, answered or not: a test reads the
@@ -121,7 +120,7 @@ TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
     for (const OptionsCase& c : cases) {
         SetReply(kOptionsPath, Reply(c.status, c.body));
         ObservedOptions config;
-        config.StartOptionsFetch(kDefaultOptions);
+        config.StartOptionsFetch(kDefaultOptions, mainProgram_);
         ASSERT_TRUE(config.WaitForRequestEnd(kRequestEndMs)) << c.name;
         std::vector<int> options = {99};
         EXPECT_EQ(config.GetFeedback(options), c.received) << c.name;
@@ -133,7 +132,7 @@ TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
 TEST_F(RequestsTest, TheOptionsRequestCarriesTheVersionsAndTheTrimmedProductId)
 {
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch(kDefaultOptions);
+    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
     const std::vector<testservice::Request> seen = testservice::WaitForRequests(kOptionsPath, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
@@ -147,7 +146,7 @@ TEST_F(RequestsTest, GetFeedbackNeverWaitsForTheAnswerWhichIsKeptForLaterReaders
 {
     SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 1000));
     ObservedOptions config;
-    config.StartOptionsFetch(kDefaultOptions);
+    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
     ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
     std::vector<int> options;
     const ULONGLONG start = GetTickCount64();
@@ -167,7 +166,7 @@ TEST_F(RequestsTest, TheTeardownDropsAPendingOptionsRequest)
     constexpr int kAnswerDelayMs = 500;
     SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", kAnswerDelayMs));
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch(kDefaultOptions);
+    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
     ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
     config.TeardownOptions();
     Sleep(kAnswerDelayMs + 1000);
@@ -215,7 +214,7 @@ TEST_F(RequestsTest, TheQuestionnaireIsEnabledOnlyByATextStatusWithAUrl)
         testservice::Reset();
         SetReply(kConfigPath, Reply(200, c.body));
         CUninstallConfig config;
-        config.RequestConfig();
+        config.RequestConfig(mainProgram_);
         ASSERT_EQ(testservice::WaitForRequests(kConfigPath, 1).size(), 1u) << c.name;
         // The answer is handled on the library's thread right after the service sent it.
         const ULONGLONG deadline = GetTickCount64() + 500;
@@ -258,7 +257,7 @@ TEST_F(RequestsTest, TheReasonPostCarriesItsFiveFieldsInOrder)
     for (const ReasonCase& c : cases) {
         testservice::Reset();
         CUninstallReasonPost post;
-        post.Send(c.ticked, c.suggestion);
+        post.Send(c.ticked, c.suggestion, mainProgram_);
         const std::vector<testservice::Request> seen = testservice::WaitForRequests(kReasonPath, 1);
         ASSERT_EQ(seen.size(), 1u) << c.name;
         EXPECT_EQ(seen[0].method, "POST");

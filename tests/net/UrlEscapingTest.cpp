@@ -4,7 +4,6 @@
 #include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "config/ProductConstants.h"
-#include "engine/UninstallTask.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
 #include "net/TestService.h"
@@ -55,12 +54,12 @@ TEST_F(UrlEscaping, TheOptionsAndConfigurationRequestsCarryTheProductIdWhole)
     ASSERT_NE(GetHttpModule()->Factory(), nullptr);
     const std::wstring installDir = wintest::MakeScratchDir(L"escaping-install");
     wintest::CopyOrFail(wintest::BinFile(L"version_sample.dll"), PathJoin(installDir, L"dovirad.exe"));
-    UninstallTask().SetInstallDir(installDir.c_str());
+    const std::wstring mainProgram = PathJoin(installDir, L"dovirad.exe");
 
     UninstallFeedbackConfig options;
-    options.StartOptionsFetch({1});
+    options.StartOptionsFetch({1}, mainProgram);
     CUninstallConfig config;
-    config.RequestConfig();
+    config.RequestConfig(mainProgram);
     for (const char* path : {"/live/intf/getUninstallOptions", "/live/intf/GetConfig"}) {
         const std::vector<testservice::Request> seen = testservice::WaitForRequests(path, 1);
         ASSERT_EQ(seen.size(), 1u) << path;
@@ -68,7 +67,6 @@ TEST_F(UrlEscaping, TheOptionsAndConfigurationRequestsCarryTheProductIdWhole)
         EXPECT_EQ(seen[0].QueryValue("pid"), ToUtf8(kAwkwardPid)) << path;
     }
     options.TeardownOptions();
-    UninstallTask().SetInstallDir(L"");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/ScopedHandle.h"
 #include "demo/DemoJournal.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 #include "support/WineTestSupport.h"
 #include "ui/UiTestSupport.h"
 

@@ -1,5 +1,7 @@
 // The progress window fed the engine's values: its bar never moves back (the engine hands over 97 after the
 // files' 98, and repeats), and a screen reader reads the bar by its name with the percentage it shows.
+#include "config/Installation.h"
+#include "engine/UninstallSession.h"
 #include "tests/screens_tips/TipTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/LayerProgress.h"
@@ -53,7 +55,8 @@ std::pair<std::wstring, std::wstring> ReadBar(HWND window)
 TEST(ProgressWindowTest, TheBarShowsTheHighestValueReachedAndIsReadByItsName)
 {
     tiptest::PeerWindow peer;
-    CProgressWnd window;
+    const CUninstallSession session{Installation()};
+    CProgressWnd window(session);
     window.SetPeerWindow(peer.Get());
     ASSERT_NE(window.CreateScreen(), nullptr);
     auto* bar = static_cast<CLayerProgress*>(window.GetRootView()->FindChild(kBarId));

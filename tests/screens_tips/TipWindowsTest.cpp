@@ -2,7 +2,6 @@
 // closed or minimised by real clicks on their buttons.
 #include "base/PathUtil.h"
 #include "base/StringUtil.h"
-#include "engine/UninstallTask.h"
 #include "net/TestService.h"
 #include "tests/screens_tips/TipTestSupport.h"
 #include "support/WineTestSupport.h"
@@ -210,8 +209,8 @@ TEST_F(TipWindowsTest, PaidContentsContinueLogsTheUserInOnlyWhenAskedTo)
 {
     // The signed probe stands in for the product's main program in the installation directory.
     const std::wstring installDir = wintest::MakeScratchDir(L"tip-install");
-    wintest::CopyOrFail(wintest::BinFile(L"probe.exe"), PathJoin(installDir, L"dovirad.exe"));
-    UninstallTask().SetInstallDir(installDir.c_str());
+    const std::wstring mainProgram = PathJoin(installDir, L"dovirad.exe");
+    wintest::CopyOrFail(wintest::BinFile(L"probe.exe"), mainProgram);
     struct LogInCase {
         WPARAM flag;
         bool started;
@@ -223,6 +222,7 @@ TEST_F(TipWindowsTest, PaidContentsContinueLogsTheUserInOnlyWhenAskedTo)
         std::unique_ptr<CBaseTipWnd> window = TipNamed("tip-paid-content").make();
         window->SetNotifyWindow(notify.Get());
         window->SetPeerWindow(peer_.Get());
+        window->SetMainProgram(mainProgram);
         window->Show();
         PostMessageW(window->GetHWND(), screen_msg::kContactDone, c.flag, 0);
         uitest::PumpMessages(400);
@@ -239,7 +239,6 @@ TEST_F(TipWindowsTest, PaidContentsContinueLogsTheUserInOnlyWhenAskedTo)
         }
     }
     EXPECT_EQ(tiptest::ReportsOf("bean_continue_use", 2, 10000), 2u);
-    UninstallTask().SetInstallDir(L"");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "support/SetupWindowStub.h"
 
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 namespace wintest {
 

@@ -5,7 +5,7 @@
 #include "base/ScopedHandle.h"
 #include "base/log/SmartLogger.h"
 #include "config/ProductConstants.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>

@@ -1,7 +1,7 @@
 // A computer-based-training hook that refuses the creation of every window of the uninstaller's main
 // window class, in whichever process of the session: set globally, it makes the uninstaller meet a main
 // window that cannot be created.
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 
 #include <windows.h>
 
@@ -34,8 +34,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DestroyMainWindowAfterCreate(i
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A computer-based-training hook that refuses the main window and the hidden window through which the
-// engine's notifications reach the UI thread.
+// A computer-based-training hook that refuses the main window and any window of the class through which the
+// engine's notifications once reached the UI thread (the program no longer makes one: a silent run needs
+// neither).
 extern "C" __declspec(dllexport) LRESULT CALLBACK RefuseMainAndDispatchWindows(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_CREATEWND) {

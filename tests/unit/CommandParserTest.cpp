@@ -1,6 +1,7 @@
 #include "startup/CommandParser.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 

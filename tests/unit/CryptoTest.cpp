@@ -1,6 +1,6 @@
 #include "crypto/Base64.h"
 #include "crypto/Blowfish.h"
-#include "crypto/Sha1.h"
+#include "crypto/Digest.h"
 #include "crypto/StringCipher.h"
 
 #include <gtest/gtest.h>
@@ -49,21 +49,21 @@ struct Sha1Case {
     const char* digest;
 };
 
-// Hashes message in updates whose sizes cycle through chunks (the whole message at once when empty).
+// Hashes message with the platform's SHA-1 in updates whose sizes cycle through chunks (the whole message at
+// once when empty).
 std::string Sha1Hex(const std::string& message, const std::vector<size_t>& chunks = {})
 {
-    Sha1Context context;
-    EXPECT_EQ(Sha1Init(context), 1);
+    CDigest digest(CALG_SHA1);
     const uint8_t* data = reinterpret_cast<const uint8_t*>(message.data());
     size_t offset = 0;
     for (size_t i = 0; offset < message.size(); ++i) {
         const size_t size = chunks.empty() ? message.size() : std::min(chunks[i % chunks.size()], message.size() - offset);
-        EXPECT_EQ(Sha1Update(context, data + offset, size), 1);
+        EXPECT_TRUE(digest.Add(data + offset, size));
         offset += size;
     }
-    uint8_t digest[kSha1DigestSize];
-    EXPECT_EQ(Sha1Final(digest, context), 1);
-    return ToHex(digest, sizeof(digest));
+    const std::vector<uint8_t> result = digest.Finish();
+    EXPECT_EQ(result.size(), 20u);
+    return ToHex(result.data(), result.size());
 }
 
 const Sha1Case kSha1Cases[] = {
@@ -186,7 +186,7 @@ TEST_P(BlowfishVectors, EncryptAndDecryptOneBlock)
 {
     const BlowfishCase& c = GetParam();
     const std::vector<uint8_t> key = FromHex(c.key);
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     ASSERT_TRUE(cipher.SetKey(key.data(), key.size()));
     const std::vector<uint8_t> plain = FromHex(c.plain);
     std::vector<uint8_t> encrypted;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(VariableKeyLength, BlowfishVectors, testing::ValuesIn(V
 
 TEST(Blowfish, RefusesAnEmptyKey)
 {
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     const uint8_t key = 0;
     EXPECT_FALSE(cipher.SetKey(&key, 0));
     EXPECT_FALSE(cipher.SetKey(nullptr, 8));
@@ -253,7 +253,7 @@ TEST(Blowfish, KeyBytesAfterTheSeventySecondHaveNoEffect)
 
     const std::vector<uint8_t> plain = Bytes("8 bytes!");
     std::vector<uint8_t> expected, withLongKey, withChangedKey;
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     ASSERT_TRUE(cipher.SetKey(key.data(), key.size()));
     ASSERT_TRUE(cipher.Encrypt(plain.data(), plain.size(), expected));
     ASSERT_TRUE(cipher.SetKey(longKey.data(), longKey.size()));
@@ -267,7 +267,7 @@ TEST(Blowfish, KeyBytesAfterTheSeventySecondHaveNoEffect)
 TEST(Blowfish, PadsWithZerosToWholeBlocksAndEncryptsEachBlockAlone)
 {
     const std::vector<uint8_t> key = FromHex("0123456789ABCDEF");
-    BlowfishCipher cipher;
+    CBlowfishCipher cipher;
     ASSERT_TRUE(cipher.SetKey(key.data(), key.size()));
     const std::vector<uint8_t> plain = FromHex("111111111111111111");  // 9 bytes
     std::vector<uint8_t> encrypted;

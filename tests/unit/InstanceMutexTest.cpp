@@ -2,7 +2,7 @@
 // when the held mutex is given back.
 #include "base/ScopedHandle.h"
 #include "startup/InstanceMutex.h"
-#include "startup/InstanceNames.h"
+#include "config/InstanceNames.h"
 #include "support/SetupWindowStub.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// The smaller removal steps and the task interface's own answers, on this prefix's registry and files.
+// The smaller removal steps, on this prefix's registry and files.
 #include "engine/TaskSteps.h"
-#include "engine/UninstallTask.h"
 
 #include "base/PathUtil.h"
 #include "base/Registry.h"
@@ -177,48 +176,6 @@ TEST(ListedNames, DotComponentsAreFoundInEverySpelling)
     for (const wchar_t* name : {L"a", L"a.b", L"..a", L"a\\.hidden", L"a\\b..", L"my wallpapers\\x.jpg"}) {
         EXPECT_FALSE(HasDotComponent(name)) << testing::PrintToString(std::wstring(name));
     }
-}
-
-TEST(UninstallTaskInterface, GameCentreAnswersFollowTheRegistry)
-{
-    const wchar_t* key = L"SOFTWARE\\VTMGameCenter";
-    SHDeleteKeyW(HKEY_LOCAL_MACHINE, key);
-    CUninstallTask task;
-    EXPECT_TRUE(task.IsGameCenterUnplayed());
-    EXPECT_FALSE(task.IsGameCenterVendor());
-    ASSERT_TRUE(RegWriteStringNoTerminator(HKEY_LOCAL_MACHINE, key, L"Played", L"1"));
-    ASSERT_TRUE(RegWriteStringNoTerminator(HKEY_LOCAL_MACHINE, key, L"VendorID", L"OEM-PAPYR-2"));
-    EXPECT_FALSE(task.IsGameCenterUnplayed());
-    EXPECT_TRUE(task.IsGameCenterVendor());
-    EXPECT_TRUE(task.CanUninstall());
-    SHDeleteKeyW(HKEY_LOCAL_MACHINE, key);
-}
-
-TEST(UninstallTaskInterface, TheInstallDirIsCopiedOnlyIntoABufferThatHoldsIt)
-{
-    CUninstallTask task;
-    wchar_t buffer[8] = L"untouch";
-    task.GetInstallDir(buffer, 8);  // not set yet
-    EXPECT_STREQ(buffer, L"untouch");
-    task.SetInstallDir(L"C:\\Papyr");  // 8 characters
-    task.GetInstallDir(buffer, 8);
-    EXPECT_STREQ(buffer, L"untouch");
-    wchar_t larger[9] = {};
-    task.GetInstallDir(larger, 9);
-    EXPECT_STREQ(larger, L"C:\\Papyr");
-    task.SetInstallDir(nullptr);
-    wchar_t cleared[16] = L"kept";
-    task.GetInstallDir(cleared, 16);
-    EXPECT_STREQ(cleared, L"kept");
-}
-
-TEST(UninstallTaskInterface, WriteLogKeepsPercentSignsVerbatim)
-{
-    wintest::DeleteLog();
-    Logger().SetPath(wintest::LogPath());
-    CUninstallTask task;
-    task.WriteLog(L"100% done %s %d");
-    EXPECT_NE(wintest::ReadLogText().find(L"100% done %s %d\r\n"), std::wstring::npos);
 }
 
 }  // namespace

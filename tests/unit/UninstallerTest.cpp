@@ -1,11 +1,15 @@
-// The engine's driver: one pass on its worker thread, notifications on the UI thread in order,
-// the progress values the window sees, detaching, and the per-file progress.
+// The engine and its controller: one pass on the engine thread, the observer told in order on that thread,
+// the progress values it sees, detaching (also while a notification waits for the detaching thread), and the
+// per-file progress.
 #include "engine/Uninstaller.h"
 
 #include "base/PathUtil.h"
+#include "base/ScopedHandle.h"
 #include "base/log/SmartLogger.h"
+#include "config/Installation.h"
+#include "config/SetupConfig.h"
+#include "engine/UninstallController.h"
 #include "support/WineTestSupport.h"
-#include "ui/framework/UIThreadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -76,19 +80,15 @@ private:
     std::vector<DWORD> threads_;
 };
 
-// Pumps this thread's messages until the log shows the end of a pass (or 60 s pass).
-bool PumpUntilPassEnds()
+// Waits until the log shows the end of a pass (or 60 s pass).
+bool WaitUntilPassEnds()
 {
     const DWORD start = GetTickCount();
     while (wintest::ReadLogText().find(L"re unistinfo ret=1") == std::wstring::npos) {
         if (GetTickCount() - start > 60000) {
             return false;
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&message);
-        }
+        Sleep(20);
     }
     return true;
 }
@@ -99,11 +99,9 @@ protected:
     {
         wintest::DeleteLog();
         Logger().SetPath(wintest::LogPath());
-        ASSERT_TRUE(CreateUIThreadWindow());
-        installDir_ = wintest::MakeScratchDir(L"driver-install");
-        engine_.SetInstallDir(installDir_.c_str());
+        installation_.dir = wintest::MakeScratchDir(L"driver-install");
+        installation_.mainProgram = PathJoin(installation_.dir, L"dovirad.exe");
     }
-    void TearDown() override { DestroyUIThreadWindow(); }
 
     // The log lines of the pass, without their time stamps.
     static std::vector<std::wstring> LogLines()
@@ -122,23 +120,27 @@ protected:
         return lines;
     }
 
-    std::wstring installDir_;
-    CUninstaller engine_;
+    Installation installation_;
+    const std::wstring& installDir_ = installation_.dir;
+    CSetupConfig config_;
+    CUninstaller engine_{config_, installation_};
+    CUninstallController controller_{engine_};
 };
 
 const std::vector<std::wstring> kProgressOfAnEmptyInstallation = {L"start", L"1",  L"4",  L"5",  L"6",   L"7",
                                                                    L"8",     L"9",  L"97", L"98", L"99", L"end",
                                                                    L"real end"};
 
-TEST_F(UninstallerDriver, OnePassNotifiesTheWindowInOrderOnTheUIThreadAndEndsOnTheWorker)
+TEST_F(UninstallerDriver, OnePassNotifiesTheObserverInOrderOnTheEngineThread)
 {
     RecordingCallback callback;
-    engine_.StartUninstall(&callback);
-    ASSERT_TRUE(PumpUntilPassEnds());
+    controller_.Start(&callback);
+    ASSERT_TRUE(WaitUntilPassEnds());
     ASSERT_TRUE(callback.WaitForRealEnd());
+    EXPECT_EQ(WaitForSingleObject(controller_.EndedEvent(), 5000), WAIT_OBJECT_0);
     EXPECT_EQ(callback.Events(), kProgressOfAnEmptyInstallation);
-    EXPECT_TRUE(callback.AllOnThread(GetCurrentThreadId()));
     EXPECT_NE(callback.realEndThread, GetCurrentThreadId());
+    EXPECT_TRUE(callback.AllOnThread(callback.realEndThread));
 
     const std::vector<std::wstring> lines = LogLines();
     const std::vector<std::wstring> expected = {
@@ -160,8 +162,8 @@ TEST_F(UninstallerDriver, OnePassNotifiesTheWindowInOrderOnTheUIThreadAndEndsOnT
 
 TEST_F(UninstallerDriver, APassWithoutACallbackRunsEveryStepAndDeliversNothing)
 {
-    engine_.StartUninstall(nullptr);
-    ASSERT_TRUE(PumpUntilPassEnds());
+    controller_.Start(nullptr);
+    ASSERT_TRUE(WaitUntilPassEnds());
     EXPECT_NE(wintest::ReadLogText().find(L"start create runonce bat"), std::wstring::npos);
 }
 
@@ -170,11 +172,11 @@ TEST_F(UninstallerDriver, DetachingStopsEveryLaterNotificationButNotTheSteps)
     RecordingCallback callback;
     callback.onProgress = [this](int percent) {
         if (percent == 5) {
-            engine_.DetachCallback();
+            controller_.Detach();
         }
     };
-    engine_.StartUninstall(&callback);
-    ASSERT_TRUE(PumpUntilPassEnds());
+    controller_.Start(&callback);
+    ASSERT_TRUE(WaitUntilPassEnds());
     EXPECT_EQ(callback.Events(), (std::vector<std::wstring>{L"start", L"1", L"4", L"5"}));
     EXPECT_EQ(callback.realEndThread, 0u);
 }
@@ -185,11 +187,11 @@ TEST_F(UninstallerDriver, ASecondStartDuringThePassOnlyReplacesTheCallback)
     RecordingCallback second;
     first.onProgress = [&](int percent) {
         if (percent == 4) {
-            engine_.StartUninstall(&second);
+            controller_.Start(&second);
         }
     };
-    engine_.StartUninstall(&first);
-    ASSERT_TRUE(PumpUntilPassEnds());
+    controller_.Start(&first);
+    ASSERT_TRUE(WaitUntilPassEnds());
     ASSERT_TRUE(second.WaitForRealEnd());
     EXPECT_EQ(first.Events(), (std::vector<std::wstring>{L"start", L"1", L"4"}));
     EXPECT_EQ(second.Events(), (std::vector<std::wstring>{L"5", L"6", L"7", L"8", L"9", L"97", L"98", L"99", L"end",
@@ -199,13 +201,14 @@ TEST_F(UninstallerDriver, ASecondStartDuringThePassOnlyReplacesTheCallback)
     EXPECT_EQ(log.find(L"re unistinfo"), log.rfind(L"re unistinfo"));  // one pass only
 }
 
-// The callback stays set after a pass, so later reports still reach it; a value equal to the one the window
+// The observer stays set after a pass, so later reports still reach it; a value equal to the one the observer
 // was last handed is not handed again.
 TEST_F(UninstallerDriver, FileProgressRisesFromTenTo98WithoutRepeatsAndValuesOf100OrMoreArriveAs99)
 {
     RecordingCallback callback;
-    engine_.StartUninstall(&callback);
-    ASSERT_TRUE(PumpUntilPassEnds());
+    controller_.Start(&callback);
+    ASSERT_TRUE(WaitUntilPassEnds());
+    ASSERT_TRUE(callback.WaitForRealEnd());
     const size_t passEvents = callback.Events().size();
 
     engine_.StepFileProgress();  // no files total: nothing to report, no division by zero
@@ -219,6 +222,70 @@ TEST_F(UninstallerDriver, FileProgressRisesFromTenTo98WithoutRepeatsAndValuesOf1
     const std::vector<std::wstring> events = callback.Events();
     EXPECT_EQ(std::vector<std::wstring>(events.begin() + passEvents, events.end()),
               (std::vector<std::wstring>{L"32", L"54", L"76", L"98", L"99", L"-3"}));
+}
+
+// An observer that shows the values in a window sends them to the window's thread and holds the engine until
+// they are handled. When that thread detaches meanwhile, it serves the waiting notification (and any that
+// follows before the detach takes hold) instead of waiting for it: neither thread waits for the other for ever,
+// and nothing arrives once the detach has returned.
+class SendingObserver : public IUninstallCallback {
+public:
+    explicit SendingObserver(HWND window) : window_(window), sending_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+    void OnUninstallStart() override {}
+    void OnProgress(int percent) override
+    {
+        SetEvent(sending_.Get());
+        SendMessageW(window_, WM_APP, percent, 0);
+    }
+    void OnUninstallEnd() override {}
+    void OnRealInstallEnd() override {}
+
+    HANDLE Sending() const { return sending_.Get(); }
+
+private:
+    HWND window_;
+    UniqueHandle sending_;
+};
+
+std::vector<int> g_shown;
+
+LRESULT CALLBACK ShowingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP) {
+        g_shown.push_back(static_cast<int>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(UninstallerDriver, DetachingFromTheThreadANotificationWaitsForServesItAndStopsTheRest)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = ShowingWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"UninstallerDriverProgress";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_shown.clear();
+    SendingObserver observer(window);
+    controller_.Start(&observer);
+    // The first value is on its way to this thread, which detaches instead of serving it.
+    ASSERT_EQ(WaitForSingleObject(observer.Sending(), 60000), WAIT_OBJECT_0);
+    controller_.Detach();
+    const std::vector<int> shownWhenDetached = g_shown;
+    ASSERT_TRUE(WaitUntilPassEnds());
+    EXPECT_EQ(WaitForSingleObject(controller_.EndedEvent(), 5000), WAIT_OBJECT_0);
+    ASSERT_FALSE(shownWhenDetached.empty());
+    EXPECT_EQ(shownWhenDetached.front(), 1);
+    // Nothing after the detach, although the pass sent its values on to 99 and its end.
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(g_shown, shownWhenDetached);
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
 }
 
 }  // namespace

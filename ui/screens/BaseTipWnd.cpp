@@ -1,9 +1,6 @@
 #include "ui/screens/BaseTipWnd.h"
 
-#include "base/PathUtil.h"
-#include "config/ProductConstants.h"
 #include "engine/RunProgram.h"
-#include "engine/UninstallTask.h"
 #include "net/Statistic.h"
 #include "ui/controls/LayerImageCtrl.h"
 #include "ui/pictures/ResourceRegistry.h"
@@ -102,8 +99,5 @@ void CBaseTipWnd::CloseTip()
 
 void CBaseTipWnd::StartMainProgram(const wchar_t* parameters)
 {
-    wchar_t installDir[MAX_PATH] = {};
-    UninstallTask().GetInstallDir(installDir, MAX_PATH);
-    const std::wstring program = PathJoin(installDir, product::kDefaultMainExe);
-    RunProgram(program.c_str(), parameters, SW_SHOWNORMAL, true, false, nullptr, 0);
+    RunProgram(mainProgram_.c_str(), parameters, SW_SHOWNORMAL, true, false, nullptr, 0);
 }

@@ -6,6 +6,8 @@
 #include "ui/window/IBaseWnd.h"
 #include "ui/window/LayerWindowBase.h"
 
+#include <string>
+
 class CLayerImageCtrl;
 
 namespace screens {
@@ -31,6 +33,9 @@ public:
     void SetPeerWindow(HWND window) override { peerWindow_ = window; }
     void Destroy() override;
 
+    // The product's main program of the installation, which some tips start.
+    void SetMainProgram(const std::wstring& path) { mainProgram_ = path; }
+
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -47,9 +52,10 @@ protected:
 
     // Hides the window and tells the notify window that the tip was closed.
     void CloseTip();
-    // Starts the product's main program of the installation directory, checked for the maker's signature.
-    static void StartMainProgram(const wchar_t* parameters);
+    // Starts the product's main program, checked for the maker's signature.
+    void StartMainProgram(const wchar_t* parameters);
 
+    std::wstring mainProgram_;
     HWND notifyWindow_ = nullptr;
     HWND peerWindow_ = nullptr;
     int width_;

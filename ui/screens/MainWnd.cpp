@@ -2,16 +2,14 @@
 
 #include "base/log/SmartLogger.h"
 #include "base/Registry.h"
+#include "config/InstanceNames.h"
 #include "config/ProductConstants.h"
 #include "config/ProductInfo.h"
-#include "engine/UninstallTask.h"
+#include "engine/UninstallSession.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
 #include "net/UninstallConfig.h"
 #include "net/UninstallFeedbackConfig.h"
-#include "startup/CommandParser.h"
-#include "startup/InstanceMutex.h"
-#include "startup/InstanceNames.h"
 #include "ui/controls/LayerButtonCtrl.h"
 #include "ui/controls/LayerCheckboxCtrl.h"
 #include "ui/pictures/ResourceIds.h"
@@ -25,6 +23,7 @@
 #include "ui/screens/ScreenMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,8 +69,6 @@ const Problem kProblems[] = {
     {L"get_vip_click", L"get_vip_success", &MakeTip<QuestionFeedbackWnd>},
 };
 
-bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
-
 void Report(const wchar_t* action) { CStatistic::Instance()->Report(action, nullptr, false); }
 
 // The time of the ads feedback, and the product's news pop-up switched off.
@@ -85,7 +82,11 @@ void RecordAdsFeedback()
 
 }  // namespace
 
-CMainWnd::CMainWnd() : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass) {}
+CMainWnd::CMainWnd(CUninstallSession& session, UniqueFunction<void()> releasing)
+    : CLayerWindowBase(kLayeredScreenTraits, instance::kMainWindowClass), session_(session),
+      releasing_(std::move(releasing)), survey_(session), progress_(session)
+{
+}
 
 // Those of BuildControls: the background (the product's skin picture where it names one), the title bar's
 // buttons, the solve button and the shown problems' options. The background is chosen from the skin's id
@@ -124,17 +125,14 @@ void CMainWnd::OnCreate()
 
     survey_.SetNotifyWindow(GetHWND());
     progress_.SetNotifyWindow(GetHWND());
-    if (UninstallTask().Uninstaller().Resumes()) {
+    if (session_.Resumes()) {
         // Finishing an interrupted uninstall: the user already answered this window and the survey.
         StartUninstall(GetHWND());
-    } else if (IsSilent()) {
-        survey_.SetPeerWindow(GetHWND());
-        survey_.Show();
     } else {
         ShowWindow(GetHWND(), SW_SHOWNORMAL);
     }
     LoadHttpModule();
-    RequestProductConfigForChannel();
+    CUninstallConfig::Instance()->RequestConfigForProduct(session_.GetInstallation());
 }
 
 void CMainWnd::BuildControls()
@@ -251,6 +249,7 @@ void CMainWnd::StartUninstall(HWND peer)
     }
     progress_.SetPeerWindow(peer);
     progress_.Show();
+    session_.StartUninstall(&progress_);
     // The survey leaves once the progress window is on screen over it.
     survey_.Hide();
     screenState_ = kProgress;
@@ -258,10 +257,6 @@ void CMainWnd::StartUninstall(HWND peer)
 
 void CMainWnd::BringForward()
 {
-    // A silent run never shows a window, not even for a second instance.
-    if (IsSilent()) {
-        return;
-    }
     HWND front = GetHWND();
     switch (screenState_) {
     case kTip:
@@ -313,6 +308,7 @@ void CMainWnd::SolveProblem()
     }
     const Problem& problem = kProblems[selectedProblem_];
     tipWindow_ = problem.makeTip();
+    tipWindow_->SetMainProgram(session_.GetInstallation().mainProgram);
     if (selectedProblem_ == 0) {
         RecordAdsFeedback();
     }
@@ -338,21 +334,15 @@ void CMainWnd::OnClose()
 {
     HideScreen();
     CUninstallConfig::Instance()->CancelRequest();
-    InstanceMutex().ReleaseAll();
+    if (releasing_) {
+        releasing_();
+    }
     Log(L"CMainWnd::OnClose");
     if (HANDLE ended = progress_.EndEvent()) {
         WaitForSingleObject(ended, kCloseWaitMs);
     }
     Log(L"CMainWnd::OnClose finish");
-    UninstallTask().DetachCallback();
+    session_.DetachCallback();
     DestroyWindow(GetHWND());
     PostQuitMessage(0);
-}
-
-void CMainWnd::RequestProductConfigForChannel()
-{
-    const std::optional<std::wstring> pid = RegReadString(HKEY_CURRENT_USER, product::kProductKey, product::kPidValue);
-    if (pid && CUninstallConfig::IsQuestionnaireProduct(*pid)) {
-        CUninstallConfig::Instance()->RequestConfig();
-    }
 }

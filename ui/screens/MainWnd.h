@@ -3,6 +3,7 @@
 // other screen reports back to it. Closing it ends the program.
 #pragma once
 
+#include "base/UniqueFunction.h"
 #include "ui/screens/BaseTipWnd.h"
 #include "ui/screens/ProgressWnd.h"
 #include "ui/screens/QuestionWnd.h"
@@ -11,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class CUninstallSession;
+
 class CMainWnd : public CLayerWindowBase {
 public:
     static constexpr int kWidth = 542;
@@ -18,7 +21,8 @@ public:
     // Which screen is in front.
     enum ScreenState { kRetention = 1, kTip = 2, kSurvey = 3, kProgress = 4 };
 
-    CMainWnd();
+    // The screens of session; releasing is called when the window starts closing.
+    CMainWnd(CUninstallSession& session, UniqueFunction<void()> releasing);
     ~CMainWnd() override;
 
     // The pictures the retention window draws in its first frame, to be decoded ahead.
@@ -38,14 +42,13 @@ private:
     void SelectProblem(int commandId);
     void SolveProblem();
     void ContinueUninstall();
-    // Shows the progress window at peer's place, which starts the engine.
+    // Shows the progress window at peer's place and starts the engine with it as the observer.
     void StartUninstall(HWND peer);
     // The engine was started and has not reported its end yet.
     bool UninstallRunning() const;
     void OnClose();
-    // The remote product configuration is requested for the questionnaire's channels only.
-    void RequestProductConfigForChannel();
-
+    CUninstallSession& session_;
+    UniqueFunction<void()> releasing_;
     CQuestionWnd survey_;
     CProgressWnd progress_;
     int screenState_ = kRetention;

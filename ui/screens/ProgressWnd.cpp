@@ -3,14 +3,12 @@
 #include "base/DesktopShell.h"
 #include "base/log/SmartLogger.h"
 #include "base/PathUtil.h"
-#include "base/Registry.h"
 #include "base/StringUtil.h"
 #include "base/WebAddress.h"
 #include "config/ProductConstants.h"
-#include "engine/UninstallTask.h"
+#include "engine/UninstallSession.h"
 #include "net/Statistic.h"
 #include "net/UninstallConfig.h"
-#include "startup/CommandParser.h"
 #include "ui/controls/LayerButtonCtrl.h"
 #include "ui/controls/LayerControlGroup.h"
 #include "ui/controls/LayerImageCtrl.h"
@@ -23,6 +21,7 @@
 #include "ui/screens/ScreenDecisions.h"
 #include "ui/screens/ScreenImages.h"
 #include "ui/screens/ScreenMessages.h"
+#include "ui/screens/UninstallEndReport.h"
 
 #include <algorithm>
 
@@ -54,16 +53,9 @@ constexpr wchar_t kOpenFolderLink[] = L"打开文件夹";
 constexpr wchar_t kRestartNote[] = L"部分文件将在下次启动 Windows 时删除。";
 
 constexpr COLORREF kInvitationColor = 0x666666;
-constexpr int kInstallDateChars = MAX_PATH;
 
-bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
-
-std::wstring InstallDir()
-{
-    wchar_t dir[MAX_PATH] = {};
-    UninstallTask().GetInstallDir(dir, MAX_PATH);
-    return dir;
-}
+// The engine's notifications as they are sent to the window: wParam says which, lParam carries the percentage.
+enum EngineNotice : WPARAM { kStartNotice, kProgressNotice, kEndNotice };
 
 // The notes' text and link colours: light on the farewell's dark picture, grey and blue on the invitation's
 // white panel; each at a contrast above 4.5:1 on its background.
@@ -110,17 +102,14 @@ void AddNotes(CLayerWindowBase& window, CLayerControlGroup& parent, int top, con
 
 }  // namespace
 
-CProgressWnd::CProgressWnd() : CLayerWindowBase(kLayeredScreenTraits) {}
+CProgressWnd::CProgressWnd(const CUninstallSession& session)
+    : CLayerWindowBase(kLayeredScreenTraits), session_(session)
+{
+}
 
 CProgressWnd::~CProgressWnd() { Destroy(); }
 
-void CProgressWnd::Show()
-{
-    if (!IsSilent()) {
-        ShowScreen();
-    }
-    UninstallTask().StartUninstall(this);
-}
+void CProgressWnd::Show() { ShowScreen(); }
 
 void CProgressWnd::Hide() { HideScreen(); }
 
@@ -184,41 +173,15 @@ void CProgressWnd::DrawBackground(HDC dc, const RECT& client)
     draw::FillRect(dc, client, screens::kWhite, layer::kAlpha);
 }
 
-void CProgressWnd::OnUninstallStart()
-{
-    Log(L"OnUninstallStart callback...");
-    if (const std::optional<std::wstring> date =
-            RegReadString(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kInstallDateValue, kInstallDateChars)) {
-        installDate_ = *date;
-    }
-}
+// The engine waits for each notification until the window has handled it.
+void CProgressWnd::OnUninstallStart() { ::SendMessageW(GetHWND(), screen_msg::kEngineNotice, kStartNotice, 0); }
 
 void CProgressWnd::OnProgress(int percent)
 {
-    shownProgress_ = std::max(shownProgress_, percent);
-    if (auto* bar = static_cast<CLayerProgress*>(GetRootView()->FindChild(kProgressBarId))) {
-        bar->SetPos(static_cast<uint64_t>(shownProgress_), 1);
-    }
-    Log(L"Progress: %d", percent);
+    ::SendMessageW(GetHWND(), screen_msg::kEngineNotice, kProgressNotice, percent);
 }
 
-void CProgressWnd::OnUninstallEnd()
-{
-    if (!endEvent_) {
-        endEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    }
-    ReportEnd();
-    if (IsSilent()) {
-        Leave();
-        return;
-    }
-    const std::wstring dir = InstallDir();
-    const bool dirLeft = !dir.empty() && DirectoryExists(dir);
-    ShowCompletionPage(screens::NotesFor(UninstallTask().Uninstaller().Summary(), dirLeft));
-    GetHost().Redraw(nullptr, true);
-    Log(L"uninstall end callback");
-    finished_ = 1;
-}
+void CProgressWnd::OnUninstallEnd() { ::SendMessageW(GetHWND(), screen_msg::kEngineNotice, kEndNotice, 0); }
 
 void CProgressWnd::OnRealInstallEnd()
 {
@@ -228,15 +191,29 @@ void CProgressWnd::OnRealInstallEnd()
     Log(L"CInstallingModel::OnRealInstallEnd");
 }
 
-void CProgressWnd::ReportEnd()
+void CProgressWnd::ShowStart() { Log(L"OnUninstallStart callback..."); }
+
+void CProgressWnd::ShowProgress(int percent)
 {
-    // One reading of the clock for the recorded date and the days installed.
-    SYSTEMTIME now = {};
-    GetLocalTime(&now);
-    RegWriteString(HKEY_CURRENT_USER, product::kProductEverKey, product::kUninstallDateValue,
-                   screens::FormatDateTime(now));
-    const int days = screens::DaysInstalled(installDate_, now);
-    CStatistic::Instance()->Report(L"uninstall_2", screens::UninstallEndExtra(days, installDate_).c_str(), false);
+    shownProgress_ = std::max(shownProgress_, percent);
+    if (auto* bar = static_cast<CLayerProgress*>(GetRootView()->FindChild(kProgressBarId))) {
+        bar->SetPos(static_cast<uint64_t>(shownProgress_), 1);
+    }
+    Log(L"Progress: %d", percent);
+}
+
+void CProgressWnd::ShowEnd()
+{
+    if (!endEvent_) {
+        endEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
+    screens::ReportUninstallEnd(session_.GetInstallation().installDate);
+    const std::wstring& dir = session_.GetInstallation().dir;
+    const bool dirLeft = !dir.empty() && DirectoryExists(dir);
+    ShowCompletionPage(screens::NotesFor(session_.Summary(), dirLeft));
+    GetHost().Redraw(nullptr, true);
+    Log(L"uninstall end callback");
+    finished_ = 1;
 }
 
 void CProgressWnd::ShowCompletionPage(const screens::CompletionNotes& notes)
@@ -271,7 +248,7 @@ void CProgressWnd::ShowCompletionPage(const screens::CompletionNotes& notes)
 
 void CProgressWnd::OpenInstallFolder()
 {
-    const std::wstring dir = InstallDir();
+    const std::wstring& dir = session_.GetInstallation().dir;
     if (!OpenFolderForUser(dir)) {
         Log(L"install folder not opened: %s", dir.c_str());
     }
@@ -279,6 +256,20 @@ void CProgressWnd::OpenInstallFolder()
 
 bool CProgressWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (message == screen_msg::kEngineNotice) {
+        switch (wParam) {
+        case kStartNotice:
+            ShowStart();
+            break;
+        case kProgressNotice:
+            ShowProgress(static_cast<int>(lParam));
+            break;
+        default:
+            ShowEnd();
+            break;
+        }
+        return true;
+    }
     if (message == WM_CLOSE) {
         // While the engine runs the window cannot be closed.
         if (finished_) {

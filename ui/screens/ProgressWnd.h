@@ -1,6 +1,7 @@
 // The progress window while the uninstall engine runs, and the completion page afterwards: a plain
 // farewell or the invitation to the questionnaire, with a line each for the user's files the installation
-// directory kept and for files left to the next start of Windows. Showing it starts the engine.
+// directory kept and for files left to the next start of Windows. It observes the uninstall: the engine
+// thread's notifications are sent to its window and handled there.
 #pragma once
 
 #include "base/ScopedHandle.h"
@@ -12,13 +13,14 @@
 #include <string>
 
 class CLayerControlGroup;
+class CUninstallSession;
 
 class CProgressWnd : public CLayerWindowBase, public IBaseWnd, public IUninstallCallback {
 public:
     static constexpr int kWidth = 542;
     static constexpr int kHeight = 302;
 
-    CProgressWnd();
+    explicit CProgressWnd(const CUninstallSession& session);
     ~CProgressWnd() override;
 
     // IBaseWnd
@@ -28,7 +30,7 @@ public:
     void SetPeerWindow(HWND window) override { peerWindow_ = window; }
     void Destroy() override;
 
-    // IUninstallCallback
+    // IUninstallCallback, on the engine thread
     void OnUninstallStart() override;
     void OnProgress(int percent) override;
     void OnUninstallEnd() override;
@@ -44,24 +46,26 @@ protected:
 
 private:
     void BuildControls();
-    // Records the uninstall date and reports the end with the days the product was installed.
-    void ReportEnd();
+    // The notifications on the window's thread.
+    void ShowStart();
+    void ShowProgress(int percent);
+    void ShowEnd();
     // Swaps the progress bar for the farewell or the questionnaire invitation, with the notes the uninstall
     // earned, and puts the focus on the page's button.
     void ShowCompletionPage(const screens::CompletionNotes& notes);
     // Opens the installation directory, which kept the user's files, in the user's own file manager.
-    static void OpenInstallFolder();
+    void OpenInstallFolder();
     static std::wstring QuestionnaireAddress();
     void OpenQuestionnaire();
     // Hides the window and lets the main window close the program.
     void Leave();
 
+    const CUninstallSession& session_;
     HWND peerWindow_ = nullptr;
     HWND notifyWindow_ = nullptr;
     int finished_ = 0;
     CLayerControlGroup* completionGroup_ = nullptr;
     UniqueHandle endEvent_;
-    std::wstring installDate_;
     // The bar shows the highest value the engine reached: a value below it leaves the bar where it is.
     int shownProgress_ = 0;
 };

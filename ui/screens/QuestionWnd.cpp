@@ -1,10 +1,9 @@
 #include "ui/screens/QuestionWnd.h"
 
 #include "config/ProductConstants.h"
-#include "engine/UninstallTask.h"
+#include "engine/UninstallSession.h"
 #include "net/NetConstants.h"
 #include "net/Statistic.h"
-#include "startup/CommandParser.h"
 #include "ui/controls/LayerCheckboxCtrl.h"
 #include "ui/controls/LayerImageCtrl.h"
 #include "ui/drawing/Drawing.h"
@@ -56,22 +55,13 @@ constexpr Reason kReasons[] = {
 };
 static_assert(std::size(kReasons) == net::kReasonBoxCount, "one box per reason number");
 
-bool IsSilent() { return CCommandParser::Instance()->IsSilent(); }
-
 }  // namespace
 
-CQuestionWnd::CQuestionWnd() : CLayerWindowBase(kOpaqueScreenTraits) {}
+CQuestionWnd::CQuestionWnd(CUninstallSession& session) : CLayerWindowBase(kOpaqueScreenTraits), session_(session) {}
 
 CQuestionWnd::~CQuestionWnd() { Destroy(); }
 
-void CQuestionWnd::Show()
-{
-    if (IsSilent()) {
-        screen_msg::NotifyMainWindow(notifyWindow_, screen_msg::kStartUninstall, 1);
-        return;
-    }
-    ShowScreen();
-}
+void CQuestionWnd::Show() { ShowScreen(); }
 
 void CQuestionWnd::Hide() { HideScreen(); }
 
@@ -177,11 +167,11 @@ bool CQuestionWnd::ProcessScreenMessage(UINT message, WPARAM wParam, LPARAM lPar
 
 void CQuestionWnd::ConfirmUninstall()
 {
-    UninstallTask().SetRemoveAppData(1);
+    session_.SetRemoveAppData(1);
     if (!reasonPost_) {
         reasonPost_ = std::make_unique<CUninstallReasonPost>();
     }
-    reasonPost_->Send(TickedReasons(), SuggestionText());
+    reasonPost_->Send(TickedReasons(), SuggestionText(), session_.GetInstallation().mainProgram);
     // The main window hides the survey once the progress window is on screen; until then it takes no more
     // input, so that the answers go once.
     EnableWindow(GetHWND(), FALSE);

@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 
+class CUninstallSession;
+
 class CQuestionWnd : public CLayerWindowBase, public IBaseWnd {
 public:
     static constexpr int kWidth = 542;
     static constexpr int kHeight = 384;
 
-    CQuestionWnd();
+    explicit CQuestionWnd(CUninstallSession& session);
     ~CQuestionWnd() override;
 
     // IBaseWnd
@@ -41,6 +43,7 @@ private:
     CUninstallReasonPost::TickedBoxes TickedReasons();
     std::wstring SuggestionText() const;
 
+    CUninstallSession& session_;
     CEditEx suggestionBox_;
     // The drawn frame of the suggestion box, which stands for the box in the Tab order.
     ILayerControl* suggestionFrame_ = nullptr;

@@ -12,12 +12,15 @@ inline constexpr UINT kNotify = 1124;
 inline constexpr WPARAM kStartUninstall = 3;
 // A tip window was closed: the retention path ends with the program.
 inline constexpr WPARAM kTipClosed = 2;
-// Sent by the progress window when the user leaves the completion page or a silent uninstall ended.
+// Sent by the progress window when the user leaves the completion page.
 inline constexpr WPARAM kProgressDone = 4;
 // A second instance asks the screen in front to come forward.
 inline constexpr UINT kBringForward = 0x1400;
 // The contact form's details were accepted; the tip window shows its success page.
 inline constexpr UINT kContactDone = 1244;
+// Sent by the engine thread to the progress window: a notification of the uninstall, handled before the engine
+// goes on.
+inline constexpr UINT kEngineNotice = 3002;
 
 // Posts a screen result to the main window.
 inline void NotifyMainWindow(HWND window, WPARAM request, LPARAM flag)

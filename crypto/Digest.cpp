@@ -1,4 +1,4 @@
-#include "trust/Digest.h"
+#include "crypto/Digest.h"
 
 namespace {
 
