@@ -161,7 +161,7 @@ TEST_F(ContactFormTest, AnInputThatFailsTheCheckShowsItsHintAndSendsNothing)
         Fill(c.phone, L"", L"", c.qq);
         tiptest::ClickClient(FormWindow(), kSubmit.x, kSubmit.y);
         ASSERT_TRUE(WaitForHint(2000)) << c.name;
-        EXPECT_EQ(Hint()->GetText(), c.hint) << c.name;
+        EXPECT_EQ(Hint()->GetAccessibleName(), c.hint) << c.name;
         RECT place = {};
         Hint()->GetRect(&place);
         EXPECT_EQ(place.top, c.hintTop) << c.name;
@@ -221,7 +221,7 @@ TEST_F(ContactFormTest, ARefusalShowsTheServersMessageInTheHintLine)
     tiptest::ClickClient(FormWindow(), kSubmit.x, kSubmit.y);
     ASSERT_EQ(testservice::WaitForRequests(kContactPath, 1).size(), 1u);
     ASSERT_TRUE(WaitForHint(3000));
-    EXPECT_EQ(Hint()->GetText(), L"该号码已登记");
+    EXPECT_EQ(Hint()->GetAccessibleName(), L"该号码已登记");
     EXPECT_TRUE(IsWindowVisible(FormWindow()));
     const RECT tip = tiptest::WindowRect(TipWindow());
     EXPECT_EQ(tip.bottom - tip.top, 468);

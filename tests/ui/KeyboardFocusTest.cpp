@@ -203,7 +203,7 @@ TEST_F(KeyboardFocusTest, TheAccessibilityTreeListsTheControlsInTheOrderOfTheTab
     object->Release();
     std::vector<std::wstring> tabbed;
     for (ILayerControl* control : Focus().Order()) {
-        tabbed.push_back(control->GetText());
+        tabbed.push_back(control->GetAccessibleName());
     }
     const std::vector<std::wstring> expected = {L"标题", L"一", L"二", L"三", L"四", L"五", L"六", L"其他", L"确认"};
     EXPECT_EQ(read, expected);

@@ -31,7 +31,6 @@ public:
     virtual void SetRect(const RECT& rect, bool redraw) = 0;
     virtual bool IsTooltipOn() = 0;
     virtual std::wstring GetTooltip() = 0;
-    virtual std::wstring GetText() = 0;
     virtual void SetText(const std::wstring& text, bool redraw) = 0;
     virtual void SetTextColor(COLORREF color, bool redraw) = 0;
     virtual HCURSOR GetCursor() = 0;

@@ -28,7 +28,6 @@ public:
     void SetRect(const RECT& rect, bool redraw) override;
     bool IsTooltipOn() override { return tooltipOn_; }
     std::wstring GetTooltip() override { return tooltip_; }
-    std::wstring GetText() override { return text_; }
     void SetText(const std::wstring& text, bool redraw) override;
     void SetTextColor(COLORREF color, bool redraw) override;
     HCURSOR GetCursor() override { return cursor_; }
