@@ -17,18 +17,18 @@ bool CUninstallConfig::IsQuestionnaireProduct(const std::wstring& productId)
     return lower.find(net::kQuestionnaireFamily) != std::wstring::npos;
 }
 
-void CUninstallConfig::RequestConfig(const std::wstring& mainProgram)
+void CUninstallConfig::RequestConfig(const Installation& installation)
 {
     HttpRequest request;
     request.method = httpmethod::kGet;
-    request.url = VersionQueryUrl(net::kConfigHost, net::kConfigPathFormat, mainProgram);
+    request.url = VersionQueryUrl(net::kConfigHost, net::kConfigPathFormat, installation);
     IssueHttpRequest(this, slot_, request);
 }
 
 void CUninstallConfig::RequestConfigForProduct(const Installation& installation)
 {
     if (IsQuestionnaireProduct(installation.productId)) {
-        RequestConfig(installation.mainProgram);
+        RequestConfig(installation);
     }
 }
 

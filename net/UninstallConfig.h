@@ -15,9 +15,9 @@ public:
 
     // True for the product ids that get the questionnaire configuration ("ridizir" in any case, anywhere).
     static bool IsQuestionnaireProduct(const std::wstring& productId);
-    // Requests the configuration without waiting for it; the request names the version of the product's main
-    // program.
-    void RequestConfig(const std::wstring& mainProgram);
+    // Requests the configuration without waiting for it; the request names the version of the installation's
+    // main program and its product id.
+    void RequestConfig(const Installation& installation);
     // Requests it for an installation of a product that gets the questionnaire; nothing for the others.
     void RequestConfigForProduct(const Installation& installation);
     // Drops a request still waiting for its answer.

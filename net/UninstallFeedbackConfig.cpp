@@ -26,7 +26,7 @@ std::vector<int> SplitOptionNumbers(const std::wstring& text)
 
 }  // namespace
 
-void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultIds, const std::wstring& mainProgram)
+void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultIds, const Installation& installation)
 {
     {
         _BaseModule::CAutoLocker guard(lock_);
@@ -34,7 +34,7 @@ void UninstallFeedbackConfig::StartOptionsFetch(const std::vector<int>& defaultI
     }
     HttpRequest request;
     request.method = httpmethod::kGet;
-    request.url = VersionQueryUrl(net::kFeedbackHost, net::kOptionsPathFormat, mainProgram);
+    request.url = VersionQueryUrl(net::kFeedbackHost, net::kOptionsPathFormat, installation);
     IssueHttpRequest(this, slot_, request);
 }
 

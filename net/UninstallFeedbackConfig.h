@@ -4,6 +4,7 @@
 
 #include "base/Locker.h"
 #include "base/Singleton.h"
+#include "config/Installation.h"
 #include "net/HttpTaskSlot.h"
 
 #include <string>
@@ -15,8 +16,8 @@ public:
     virtual ~UninstallFeedbackConfig() = default;
 
     // Appends the default option ids (start-up gives 1, 2, 3, 4) and requests the server's list without
-    // waiting for it; the request names the version of the product's main program.
-    void StartOptionsFetch(const std::vector<int>& defaultIds, const std::wstring& mainProgram);
+    // waiting for it; the request names the version of the installation's main program and its product id.
+    void StartOptionsFetch(const std::vector<int>& defaultIds, const Installation& installation);
     // Copies the list as it stands into options, without waiting for a pending answer, and answers the
     // received flag.
     int GetFeedback(std::vector<int>& options);

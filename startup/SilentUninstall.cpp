@@ -16,18 +16,39 @@ namespace {
 // As long as the main window of an uninstall through the screens waits for the engine when it closes.
 constexpr DWORD kEndWaitMs = 20 * 60 * 1000;
 
-// Told of the uninstall on the engine thread: it logs what the progress window logs and reports the end.
+// What the main window does when it closes once the steps have ended, before it waits for the rest of the
+// engine's pass (the product's information hook): it drops its request and lets go of the instance, so that
+// another installer may start from here on.
+void BeginClosingAsTheMainWindow()
+{
+    CUninstallConfig::Instance()->CancelRequest();
+    InstanceMutex().ReleaseAll();
+    Log(L"CMainWnd::OnClose");
+}
+
+// Told of the uninstall on the engine thread: it logs what the progress window logs, reports the end of the
+// steps and then, with the instance window open, closes as the main window did at that point.
 class CSilentObserver : public IUninstallCallback {
 public:
-    explicit CSilentObserver(const Installation& installation) : installation_(installation) {}
+    CSilentObserver(const Installation& installation, bool asMainWindow)
+        : installation_(installation), asMainWindow_(asMainWindow)
+    {
+    }
 
     void OnUninstallStart() override { Log(L"OnUninstallStart callback..."); }
     void OnProgress(int percent) override { Log(L"Progress: %d", percent); }
-    void OnUninstallEnd() override { screens::ReportUninstallEnd(installation_.installDate); }
+    void OnUninstallEnd() override
+    {
+        screens::ReportUninstallEnd(installation_.installDate);
+        if (asMainWindow_) {
+            BeginClosingAsTheMainWindow();
+        }
+    }
     void OnRealInstallEnd() override { Log(L"CInstallingModel::OnRealInstallEnd"); }
 
 private:
     const Installation& installation_;
+    const bool asMainWindow_;
 };
 
 // Serves this thread's messages (those of the instance window) until the uninstall has ended; false when the
@@ -62,15 +83,6 @@ void OpenAsTheMainWindow(const Installation& installation)
     CUninstallConfig::Instance()->RequestConfigForProduct(installation);
 }
 
-// What the main window does when it closes after the uninstall.
-void CloseAsTheMainWindow()
-{
-    CUninstallConfig::Instance()->CancelRequest();
-    InstanceMutex().ReleaseAll();
-    Log(L"CMainWnd::OnClose");
-    Log(L"CMainWnd::OnClose finish");
-}
-
 }  // namespace
 
 void RunSilentUninstall(CUninstallSession& session)
@@ -83,14 +95,14 @@ void RunSilentUninstall(CUninstallSession& session)
         Log(L"main window not created, error=%d", static_cast<int>(GetLastError()));
         Log(L"silent run goes on without the main window");
     }
-    CSilentObserver observer(session.GetInstallation());
+    CSilentObserver observer(session.GetInstallation(), created);
     session.StartUninstall(&observer);
     const bool ended = WaitForTheEnd(session.EndedEvent());
     if (!ended) {
         Log(L"windowless uninstall not ended within %u ms", static_cast<unsigned>(kEndWaitMs));
     }
     if (created) {
-        CloseAsTheMainWindow();
+        Log(L"CMainWnd::OnClose finish");
     }
     session.DetachCallback();
 }

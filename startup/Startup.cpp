@@ -199,7 +199,7 @@ void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std:
 
     HoldFirstLaunch(installation.dir);
     LoadHttpModule();
-    UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4}, installation.mainProgram);
+    UninstallFeedbackConfig::Instance()->StartOptionsFetch({1, 2, 3, 4}, installation);
     CStatistic::Instance()->SetProductCode(product::kProductCode);
     CStatistic::Instance()->Report(L"uninstall_1", nullptr, false);
     // The first screen's pictures decode while the checks end and the configuration is read; a silent run

@@ -200,7 +200,7 @@ bool DetectIs64BitOS()
 
 }  // namespace
 
-COSVersionCheck::COSVersionCheck() : state_(osversion::kStateUnknown), version_()
+COSVersionCheck::COSVersionCheck() : state_(VersionSource::kUnknown), version_()
 {
     GetRealOSVersion(version_);
 }
@@ -209,7 +209,7 @@ COSVersionCheck::~COSVersionCheck() = default;
 
 bool COSVersionCheck::GetRealOSVersion(OSVERSIONINFOEXW& record)
 {
-    state_ = osversion::kStateFromVersionApis;
+    state_ = VersionSource::kVersionApis;
     ClassicVersion(record);
     if (osversion::KeepsClassicVersion(record.dwMajorVersion, IsWow64())) {
         return true;
@@ -220,12 +220,12 @@ bool COSVersionCheck::GetRealOSVersion(OSVERSIONINFOEXW& record)
     }
     VS_FIXEDFILEINFO file = {};
     if (KernelFileVersion(file) && osversion::TakeNewerFileVersion(record, file)) {
-        state_ = osversion::kStateFromKernelFile;
+        state_ = VersionSource::kKernelFile;
     }
     return true;
 }
 
-int COSVersionCheck::State() const
+VersionSource COSVersionCheck::State() const
 {
     return state_;
 }

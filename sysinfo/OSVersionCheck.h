@@ -7,9 +7,17 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Where the version in the record came from.
+enum class VersionSource : int32_t {
+    kUnknown = -1,      // not queried yet
+    kVersionApis = 0,   // the version APIs (and the native query)
+    kKernelFile = 1,    // corrected from the kernel file's own version
+};
 
 // The real Windows version, corrected from the native query and the kernel file; one per process.
 class COSVersionCheck : public CSingletonT<COSVersionCheck> {
@@ -17,11 +25,11 @@ public:
     COSVersionCheck();              // fills the record (GetRealOSVersion)
     virtual ~COSVersionCheck();
     bool GetRealOSVersion(OSVERSIONINFOEXW& record);   // always true; sets the state
-    int State() const;                                 // -1 before the first query, 0 from the version APIs, 1 corrected from the kernel file
+    VersionSource State() const;
     const OSVERSIONINFOEXW& Version() const;
 
 private:
-    int state_;
+    VersionSource state_;
     OSVERSIONINFOEXW version_;
 };
 
@@ -41,10 +49,6 @@ bool GetFixedFileVersion(const wchar_t* path, wchar_t* buffer, size_t capacity);
 
 // The decisions behind the functions above, on given inputs.
 namespace osversion {
-
-constexpr int kStateUnknown = -1;
-constexpr int kStateFromVersionApis = 0;
-constexpr int kStateFromKernelFile = 1;
 
 // The classic answer is final for Windows 2000/XP/2003 seen by a 32-bit process on 64-bit Windows.
 bool KeepsClassicVersion(DWORD classicMajor, bool wow64);

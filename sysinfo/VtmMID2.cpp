@@ -4,26 +4,14 @@
 #include "sysinfo/MachineIdSources.h"
 #include "sysinfo/Mid2.h"
 
-#include <new>
-
 namespace {
 
-enum CreationState : LONG { kFree = 0, kCreating = 1, kReady = 2 };
-
-LONG volatile g_creationState = kFree;
-alignas(CVtmMID2) unsigned char g_storage[sizeof(CVtmMID2)];
-
-// The process's object, created by the first caller while later ones wait for it.
+// The process's object, made by the first caller (the language makes later callers wait for it) and never
+// destroyed: report threads may still ask for mid2 while the process ends.
 CVtmMID2& Mid2Object()
 {
-    if (InterlockedCompareExchange(&g_creationState, kCreating, kFree) == kFree) {
-        new (g_storage) CVtmMID2(HardwareSources());
-        InterlockedExchange(&g_creationState, kReady);
-    }
-    while (InterlockedCompareExchange(&g_creationState, kReady, kReady) != kReady) {
-        Sleep(1);
-    }
-    return *reinterpret_cast<CVtmMID2*>(g_storage);
+    static CVtmMID2* const object = new CVtmMID2(HardwareSources());
+    return *object;
 }
 
 }  // namespace

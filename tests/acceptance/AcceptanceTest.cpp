@@ -354,6 +354,29 @@ TEST_F(Acceptance, ASilentUninstallMakesNoScreenOnlyTheWindowTheInstallerLooksFo
     EXPECT_TRUE(LogHas(L"start delete all files in " + InstallDir()));
 }
 
+// A silent run closes as the main window of an uninstall through the screens does: once the steps have ended it
+// lets go of the instance (another installer may start) before the product's information hook, and it ends only
+// after the engine's pass has.
+TEST_F(Acceptance, ASilentUninstallLetsGoOfTheInstanceWhenTheStepsEndAndEndsAfterThePass)
+{
+    RunSilently(command_);
+    const std::wstring log = wintest::ReadLogText();
+    const std::vector<std::wstring> inOrder = {
+        L"uninstall summary: ",
+        L"CMainWnd::OnClose\r\n",
+        L"re unistinfo ret=",
+        L"CInstallingModel::OnRealInstallEnd\r\n",
+        L"CMainWnd::OnClose finish\r\n",
+    };
+    size_t previous = 0;
+    for (const std::wstring& line : inOrder) {
+        const size_t at = log.find(line, previous);
+        ASSERT_NE(at, std::wstring::npos) << testing::PrintToString(line) << " after offset " << previous;
+        EXPECT_EQ(log.find(line), at) << testing::PrintToString(line) << " also comes earlier";
+        previous = at;
+    }
+}
+
 TEST_F(Acceptance, AnInteractiveUninstallThroughTheScreensLeavesNothingAfterTheRestart)
 {
     UsePid(L"acceptance-interactive");

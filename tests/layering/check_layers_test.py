@@ -68,6 +68,17 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(code, 1, output)
         self.assertIn("includes tests/support/WineTestSupport.h, which no floor owns", output)
 
+    def test_every_kind_of_source_file_is_checked(self):
+        for name in ["Planted.hpp", "Planted.inl", "Planted.c", "Planted.cc"]:
+            with self.subTest(name=name):
+                path = os.path.join(self.copy, "engine", name)
+                with open(path, "w", encoding="utf-8") as source:
+                    source.write('#include "net/Statistic.h"\n')
+                code, output = run_check(self.copy)
+                os.remove(path)
+                self.assertEqual(code, 1, output)
+                self.assertIn(f"engine/{name}:1: engine includes net/Statistic.h of the net floor above it", output)
+
     def test_system_headers_and_commented_includes_are_not_floors(self):
         with open(os.path.join(self.copy, "base", "Planted.h"), "w", encoding="utf-8") as source:
             source.write('#include <windows.h>\n// #include "startup/Startup.h"\n')

@@ -120,7 +120,7 @@ TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
     for (const OptionsCase& c : cases) {
         SetReply(kOptionsPath, Reply(c.status, c.body));
         ObservedOptions config;
-        config.StartOptionsFetch(kDefaultOptions, mainProgram_);
+        config.StartOptionsFetch(kDefaultOptions, ReadInstallation(installDir_));
         ASSERT_TRUE(config.WaitForRequestEnd(kRequestEndMs)) << c.name;
         std::vector<int> options = {99};
         EXPECT_EQ(config.GetFeedback(options), c.received) << c.name;
@@ -132,7 +132,7 @@ TEST_F(RequestsTest, TheOptionsAnswerDecidesTheListAndTheReceivedFlag)
 TEST_F(RequestsTest, TheOptionsRequestCarriesTheVersionsAndTheTrimmedProductId)
 {
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
+    config.StartOptionsFetch(kDefaultOptions, ReadInstallation(installDir_));
     const std::vector<testservice::Request> seen = testservice::WaitForRequests(kOptionsPath, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "GET");
@@ -146,7 +146,7 @@ TEST_F(RequestsTest, GetFeedbackNeverWaitsForTheAnswerWhichIsKeptForLaterReaders
 {
     SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", 1000));
     ObservedOptions config;
-    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
+    config.StartOptionsFetch(kDefaultOptions, ReadInstallation(installDir_));
     ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
     std::vector<int> options;
     const ULONGLONG start = GetTickCount64();
@@ -166,7 +166,7 @@ TEST_F(RequestsTest, TheTeardownDropsAPendingOptionsRequest)
     constexpr int kAnswerDelayMs = 500;
     SetReply(kOptionsPath, Reply(200, R"({"errno":0,"data":"2"})", kAnswerDelayMs));
     UninstallFeedbackConfig config;
-    config.StartOptionsFetch(kDefaultOptions, mainProgram_);
+    config.StartOptionsFetch(kDefaultOptions, ReadInstallation(installDir_));
     ASSERT_EQ(testservice::WaitForRequests(kOptionsPath, 1).size(), 1u);
     config.TeardownOptions();
     Sleep(kAnswerDelayMs + 1000);
@@ -214,7 +214,7 @@ TEST_F(RequestsTest, TheQuestionnaireIsEnabledOnlyByATextStatusWithAUrl)
         testservice::Reset();
         SetReply(kConfigPath, Reply(200, c.body));
         CUninstallConfig config;
-        config.RequestConfig(mainProgram_);
+        config.RequestConfig(ReadInstallation(installDir_));
         ASSERT_EQ(testservice::WaitForRequests(kConfigPath, 1).size(), 1u) << c.name;
         // The answer is handled on the library's thread right after the service sent it.
         const ULONGLONG deadline = GetTickCount64() + 500;

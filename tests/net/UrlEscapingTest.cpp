@@ -3,6 +3,7 @@
 #include "base/PathUtil.h"
 #include "base/Registry.h"
 #include "base/StringUtil.h"
+#include "config/Installation.h"
 #include "config/ProductConstants.h"
 #include "net/HttpModule.h"
 #include "net/Statistic.h"
@@ -54,12 +55,12 @@ TEST_F(UrlEscaping, TheOptionsAndConfigurationRequestsCarryTheProductIdWhole)
     ASSERT_NE(GetHttpModule()->Factory(), nullptr);
     const std::wstring installDir = wintest::MakeScratchDir(L"escaping-install");
     wintest::CopyOrFail(wintest::BinFile(L"version_sample.dll"), PathJoin(installDir, L"dovirad.exe"));
-    const std::wstring mainProgram = PathJoin(installDir, L"dovirad.exe");
+    const Installation installation = ReadInstallation(installDir);
 
     UninstallFeedbackConfig options;
-    options.StartOptionsFetch({1}, mainProgram);
+    options.StartOptionsFetch({1}, installation);
     CUninstallConfig config;
-    config.RequestConfig(mainProgram);
+    config.RequestConfig(installation);
     for (const char* path : {"/live/intf/getUninstallOptions", "/live/intf/GetConfig"}) {
         const std::vector<testservice::Request> seen = testservice::WaitForRequests(path, 1);
         ASSERT_EQ(seen.size(), 1u) << path;

@@ -251,7 +251,7 @@ TEST_F(OnDefaultPrefix, TheVersionComesFromTheVersionApisAndMatchesTheKernel)
 {
     const COSVersionCheck* check = COSVersionCheck::Instance();
     EXPECT_EQ(check, COSVersionCheck::Instance());
-    EXPECT_EQ(check->State(), osversion::kStateFromVersionApis);
+    EXPECT_EQ(check->State(), VersionSource::kVersionApis);
     const OSVERSIONINFOEXW& version = check->Version();
     EXPECT_EQ(version.dwOSVersionInfoSize, 284u);
     NtVersion nt;
@@ -272,7 +272,7 @@ TEST_F(OnDefaultPrefix, AnotherQueryGivesTheSameRecord)
     COSVersionCheck check;
     OSVERSIONINFOEXW record = {};
     EXPECT_TRUE(check.GetRealOSVersion(record));
-    EXPECT_EQ(check.State(), osversion::kStateFromVersionApis);
+    EXPECT_EQ(check.State(), VersionSource::kVersionApis);
     EXPECT_EQ(record.dwMajorVersion, check.Version().dwMajorVersion);
     EXPECT_EQ(record.dwMinorVersion, check.Version().dwMinorVersion);
     EXPECT_EQ(record.dwBuildNumber, check.Version().dwBuildNumber);
