@@ -26,6 +26,11 @@ CUninstallController::~CUninstallController()
     }
 }
 
+bool CUninstallController::IsRunning() const
+{
+    return thread_ && WaitForSingleObject(thread_.Get(), 0) == WAIT_TIMEOUT;
+}
+
 void CUninstallController::Start(IUninstallCallback* observer)
 {
     {

@@ -30,6 +30,8 @@ public:
     void Detach();
     // Set when the pass has run its last step and its last notification, whoever received them.
     HANDLE EndedEvent() const { return ended_.Get(); }
+    // Whether the engine thread was started and has not returned yet.
+    bool IsRunning() const;
 
 private:
     void Run();

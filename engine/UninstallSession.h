@@ -33,6 +33,8 @@ public:
     const UninstallSummary& Summary() const { return uninstaller_.Summary(); }
     // Set when the uninstall has run its last step and notification.
     HANDLE EndedEvent() const { return controller_.EndedEvent(); }
+    // Whether the engine thread still works on this session.
+    bool EngineRunning() const { return controller_.IsRunning(); }
 
 private:
     const Installation installation_;

@@ -33,7 +33,9 @@
 #include "ui/window/WindowModule.h"
 
 #include <clocale>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #ifndef UNINST_DOWNLOAD_HOST
 #error "UNINST_DOWNLOAD_HOST must be defined by the build"
@@ -177,6 +179,17 @@ void StartCopyChecks(CPreInitCheck& checks)
     }
 }
 
+// Ends a session once its uninstall is over. An engine thread that still runs after every bounded wait for
+// it (a step that outlasted them all) keeps working on the session until the process ends it: the session is
+// left in place for it rather than destroyed under it.
+void LetGoOfSession(std::unique_ptr<CUninstallSession> session)
+{
+    if (session->EngineRunning()) {
+        Log(L"uninstall thread still running at the end, left to the end of the process");
+        static_cast<void>(session.release());
+    }
+}
+
 // The copy's work from the installation directory to the end of its screens.
 void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std::wstring>& registeredDir)
 {
@@ -217,7 +230,8 @@ void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std:
         ReportInitFailure(FormatString(L"&%s=PreInitCheck:%d", kInitFailKey, code));
         return;
     }
-    CUninstallSession session(installation, record);
+    auto owned = std::make_unique<CUninstallSession>(installation, record);
+    CUninstallSession& session = *owned;
     if (!session.InitConfig(instance, kConfigResourceId, kConfigResourceType, kProjectFileName)) {
         Log(L"init config failed, exit");
         LogRefusedStart(GetModulePath(), L"the configuration the uninstaller carries cannot be read");
@@ -232,6 +246,7 @@ void RunCopy(HINSTANCE instance, CPreInitCheck& checks, const std::optional<std:
         RunCorruptionPrompt();
     }
     CStatistic::Instance()->WaitForPendingReports(kReportDrainMs);
+    LetGoOfSession(std::move(owned));
 }
 
 void TearDown(bool withCom)
