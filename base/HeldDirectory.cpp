@@ -227,6 +227,11 @@ std::wstring FullLongPath(const std::wstring& path)
 
 }  // namespace
 
+bool IsReparsePoint(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 HeldDirectory::HeldDirectory(UniqueHandle handle, std::wstring path, std::wstring name)
     : handle_(std::move(handle)), path_(std::move(path)), name_(std::move(name))
 {

@@ -16,6 +16,9 @@ struct DirectoryEntry {
     DWORD attributes = 0;
 };
 
+// True for the attributes of a junction or symbolic link (removed as a link, never entered).
+bool IsReparsePoint(DWORD attributes);
+
 // What became of an entry the program opened or asked to go.
 enum class EntryFate {
     Done,       // opened, or deleted through its own handle

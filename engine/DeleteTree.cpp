@@ -6,7 +6,6 @@
 #include "engine/UninstallSummary.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <utility>
 
@@ -39,28 +38,6 @@ bool KeepUnheldRoot(const std::wstring& dir, EntryFate fate, LeftoverList& lefto
 bool HasExtension(const std::wstring& name, const std::wstring& extension)
 {
     return EqualsNoCase(ExtensionOf(name), extension);
-}
-
-bool IsAcceptedTreePath(const std::wstring& dir)
-{
-    const bool driveRoot = PathIsRootW(dir.c_str()) || (dir.size() == 2 && dir[1] == L':');
-    return !dir.empty() && dir.size() < MAX_PATH && !driveRoot;
-}
-
-HeldDirectory HoldTreeRoot(const std::wstring& dir, EntryFate* fate)
-{
-    EntryFate result = EntryFate::Refused;
-    HeldDirectory root;
-    if (IsAcceptedTreePath(dir)) {
-        root = HeldDirectory::OpenReal(dir, &result);
-    }
-    if (result == EntryFate::Link || result == EntryFate::Elsewhere) {
-        Log(L"%s is a link, not entered", dir.c_str());
-    }
-    if (fate != nullptr) {
-        *fate = result;
-    }
-    return root;
 }
 
 bool DeleteListedTree(const std::wstring& dir, const TreeListing& listing, LeftoverList& leftovers,

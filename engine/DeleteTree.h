@@ -8,16 +8,9 @@
 #include "engine/FileDelete.h"
 #include "engine/TreeListing.h"
 #include "engine/TreeRemoval.h"
+#include "engine/TreeRoot.h"
 
 #include <string>
-
-// True for a directory argument the tree operations accept: not empty, shorter than 260 characters and no
-// drive root.
-bool IsAcceptedTreePath(const std::wstring& dir);
-
-// The root of a tree operation, held: an accepted path to a real folder. A link is refused and logged;
-// fate (when given) says why nothing is held.
-HeldDirectory HoldTreeRoot(const std::wstring& dir, EntryFate* fate = nullptr);
 
 // Deletes every file below dir and then dir itself; survivors go to leftovers.
 // A link as dir is refused (false, nothing done).

@@ -1,12 +1,9 @@
 #include "engine/FileDelete.h"
 
 #include "base/PathUtil.h"
-#include "base/StringUtil.h"
 #include "base/log/SmartLogger.h"
 #include "engine/TreeRemoval.h"
 #include "engine/UninstallSummary.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -22,19 +19,6 @@ std::wstring LongNameOf(const std::wstring& path)
 }
 
 }  // namespace
-
-bool IsReparsePoint(DWORD attributes)
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-void AddLeftover(LeftoverList& leftovers, const std::wstring& path)
-{
-    const auto listed = [&](const std::wstring& entry) { return EqualsNoCase(entry, path); };
-    if (std::none_of(leftovers.begin(), leftovers.end(), listed)) {
-        leftovers.push_back(path);
-    }
-}
 
 HeldDirectory HoldFolderOf(const std::wstring& path, DWORD* error)
 {
@@ -99,13 +83,4 @@ bool DeleteOrPending(const std::wstring& path)
         summary::CountFailure();
     }
     return false;
-}
-
-bool ScheduleDeleteAtRestart(const std::wstring& path)
-{
-    if (!MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-        return false;
-    }
-    summary::CountLeftForRestart(path);
-    return true;
 }

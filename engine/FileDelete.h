@@ -5,21 +5,13 @@
 #pragma once
 
 #include "base/HeldDirectory.h"
+#include "engine/LeftoverList.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-// Paths that could not be deleted during the run, for the restart-time clean-up.
-using LeftoverList = std::vector<std::wstring>;
-
-// True for a path that is a junction or symbolic link (removed as a link, never entered).
-bool IsReparsePoint(DWORD attributes);
-
-// Appends path to leftovers unless it is listed already (in any letter case): a path tried by two steps
-// is moved aside once.
-void AddLeftover(LeftoverList& leftovers, const std::wstring& path);
 
 // Deletes a file (resetting read-only on the way) or a directory tree; true when the path no longer
 // exists, otherwise the path is appended to leftovers. A name that leads elsewhere is left and logged,
@@ -31,8 +23,6 @@ bool DeleteEntryOrQueue(const std::wstring& path, DWORD attributes, LeftoverList
 // Deletes a file now, or schedules it for deletion at the next start of Windows; true when it is gone.
 bool DeleteOrPending(const std::wstring& path);
 
-// Asks Windows to delete path at the next start; true when accepted.
-bool ScheduleDeleteAtRestart(const std::wstring& path);
 
 // The folder of a path, held: the folder a single file is deleted from. Not held when it cannot be.
 HeldDirectory HoldFolderOf(const std::wstring& path, DWORD* error = nullptr);

@@ -1,7 +1,6 @@
 #include "engine/TreeListing.h"
 
-#include "engine/DeleteTree.h"
-#include "engine/FileDelete.h"
+#include "engine/TreeRoot.h"
 
 void ListHeldTree(const HeldDirectory& dir, TreeListing& listing, int& files, const TopLevelFilter& takes)
 {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/HeldDirectory.h"
-#include "engine/FileDelete.h"
+#include "engine/LeftoverList.h"
 #include "engine/TreeListing.h"
 
 #include <functional>
