@@ -3,6 +3,7 @@
 // area; Tab goes from box to box and on to "提交", which Enter presses; a screen reader finds the boxes by
 // their labels, with what was typed in them.
 #include "net/TestService.h"
+#include "tests/screens/ScreenReader.h"
 #include "tests/screens_tips/TipTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/screens/QuestionFeedbackWnd.h"
@@ -141,30 +142,10 @@ TEST_F(ContactFormBoxesTest, TabGoesFromBoxToBoxAndOnToSubmitWhichEnterPresses)
 TEST_F(ContactFormBoxesTest, AScreenReaderFindsTheBoxesByTheirLabelsWithWhatWasTyped)
 {
     SetWindowTextW(Form().EmailEdit().GetHwnd(), L"me@example.com");
-    IAccessible* object = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(FormWindow(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&object)),
-              S_OK);
-    LONG count = 0;
-    object->get_accChildCount(&count);
     std::map<std::wstring, std::pair<LONG, std::wstring>> byName;
-    for (LONG id = 1; id <= count; ++id) {
-        VARIANT child;
-        VariantInit(&child);
-        child.vt = VT_I4;
-        child.lVal = id;
-        BSTR name = nullptr;
-        BSTR value = nullptr;
-        VARIANT role;
-        VariantInit(&role);
-        object->get_accName(child, &name);
-        object->get_accValue(child, &value);
-        object->get_accRole(child, &role);
-        byName[name != nullptr ? name : L""] = {role.lVal, value != nullptr ? value : L""};
-        SysFreeString(name);
-        SysFreeString(value);
+    for (const screentest::Element& element : screentest::ReadTree(FormWindow())) {
+        byName[element.name] = {element.role, element.value};
     }
-    object->Release();
     for (const wchar_t* box : {L"手机号", L"微信号", L"邮箱", L"QQ号"}) {
         ASSERT_EQ(byName.count(box), 1u);
         EXPECT_EQ(byName[box].first, ROLE_SYSTEM_TEXT);

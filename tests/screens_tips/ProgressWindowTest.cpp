@@ -2,6 +2,7 @@
 // files' 98, and repeats), and a screen reader reads the bar by its name with the percentage it shows.
 #include "config/Installation.h"
 #include "engine/UninstallSession.h"
+#include "tests/screens/ScreenReader.h"
 #include "tests/screens_tips/TipTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/LayerProgress.h"
@@ -21,35 +22,12 @@ constexpr int kBarId = 1001;
 // The name and value of the window's progress bar as the accessibility interface answers them.
 std::pair<std::wstring, std::wstring> ReadBar(HWND window)
 {
-    std::pair<std::wstring, std::wstring> bar;
-    IAccessible* object = nullptr;
-    if (AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&object)) != S_OK) {
-        return bar;
-    }
-    LONG count = 0;
-    object->get_accChildCount(&count);
-    for (LONG id = 1; id <= count; ++id) {
-        VARIANT child;
-        VariantInit(&child);
-        child.vt = VT_I4;
-        child.lVal = id;
-        VARIANT role;
-        VariantInit(&role);
-        object->get_accRole(child, &role);
-        if (role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_PROGRESSBAR) {
-            continue;
+    for (const screentest::Element& element : screentest::ReadTree(window)) {
+        if (element.role == ROLE_SYSTEM_PROGRESSBAR) {
+            return {element.name, element.value};
         }
-        BSTR name = nullptr;
-        BSTR value = nullptr;
-        object->get_accName(child, &name);
-        object->get_accValue(child, &value);
-        bar = {name != nullptr ? name : L"", value != nullptr ? value : L""};
-        SysFreeString(name);
-        SysFreeString(value);
     }
-    object->Release();
-    return bar;
+    return {};
 }
 
 TEST(ProgressWindowTest, TheBarShowsTheHighestValueReachedAndIsReadByItsName)

@@ -3,6 +3,7 @@
 // pressing the focused push button or else the window's default button, the corners that mark the default
 // button once the keyboard is used, a window lying over another as part of its page taking the keyboard
 // that window gets, and the accessibility tree listing the controls in the order of the Tab key.
+#include "tests/screens/ScreenReader.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/LayerButtonCtrl.h"
 #include "ui/controls/LayerCheckboxCtrl.h"
@@ -183,24 +184,10 @@ TEST_F(KeyboardFocusTest, OnceTheKeyboardIsUsedTheDefaultButtonShowsTheCornersOf
 
 TEST_F(KeyboardFocusTest, TheAccessibilityTreeListsTheControlsInTheOrderOfTheTabKey)
 {
-    IAccessible* object = nullptr;
-    ASSERT_EQ(AccessibleObjectFromWindow(screen_->GetHwnd(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                         reinterpret_cast<void**>(&object)),
-              S_OK);
-    LONG count = 0;
-    object->get_accChildCount(&count);
     std::vector<std::wstring> read;
-    for (LONG id = 1; id <= count; ++id) {
-        VARIANT child;
-        VariantInit(&child);
-        child.vt = VT_I4;
-        child.lVal = id;
-        BSTR name = nullptr;
-        object->get_accName(child, &name);
-        read.push_back(name != nullptr ? name : L"");
-        SysFreeString(name);
+    for (const screentest::Element& element : screentest::ReadTree(screen_->GetHwnd())) {
+        read.push_back(element.name);
     }
-    object->Release();
     std::vector<std::wstring> tabbed;
     for (ILayerControl* control : Focus().Order()) {
         tabbed.push_back(control->GetAccessibleName());

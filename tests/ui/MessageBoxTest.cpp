@@ -1,5 +1,6 @@
 // The program's message box: shown from its dialog template, drawn by its control tree, answered with
 // real mouse clicks on its drawn buttons, its buttons named for what they do, and never shown in silent mode.
+#include "tests/screens/ScreenReader.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/window/MessageBox.h"
 
@@ -135,29 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxTest,
 std::vector<std::wstring> ButtonNames(HWND box)
 {
     std::vector<std::wstring> names;
-    IAccessible* object = nullptr;
-    if (AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&object)) != S_OK) {
-        return names;
-    }
-    LONG count = 0;
-    object->get_accChildCount(&count);
-    for (LONG id = 1; id <= count; ++id) {
-        VARIANT child;
-        VariantInit(&child);
-        child.vt = VT_I4;
-        child.lVal = id;
-        VARIANT role;
-        VariantInit(&role);
-        BSTR name = nullptr;
-        object->get_accRole(child, &role);
-        object->get_accName(child, &name);
-        if (role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_PUSHBUTTON) {
-            names.push_back(name != nullptr ? name : L"");
+    for (const screentest::Element& element : screentest::ReadTree(box)) {
+        if (element.role == ROLE_SYSTEM_PUSHBUTTON) {
+            names.push_back(element.name);
         }
-        SysFreeString(name);
     }
-    object->Release();
     return names;
 }
 
