@@ -124,22 +124,25 @@ std::vector<ILayerControl*> CLayerAccessible::Elements(Tree& tree) const
     return elements;
 }
 
-bool CLayerAccessible::Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const
+HRESULT CLayerAccessible::Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const
 {
     tree = Find();
     control = nullptr;
-    if (tree == nullptr || child.vt != VT_I4) {
-        return false;
+    if (tree == nullptr) {
+        return RPC_E_DISCONNECTED;
+    }
+    if (child.vt != VT_I4) {
+        return E_INVALIDARG;
     }
     if (child.lVal == CHILDID_SELF) {
-        return true;
+        return S_OK;
     }
     const std::vector<ILayerControl*> elements = Elements(*tree);
     if (child.lVal < 1 || child.lVal > static_cast<LONG>(elements.size())) {
-        return false;
+        return E_INVALIDARG;
     }
     control = elements[static_cast<size_t>(child.lVal - 1)];
-    return true;
+    return S_OK;
 }
 
 HWND CLayerAccessible::NativeOf(Tree& tree, ILayerControl* control) const
@@ -287,8 +290,8 @@ HRESULT CLayerAccessible::get_accChild(VARIANT child, IDispatch** dispatch)
     *dispatch = nullptr;
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     // The controls are simple elements of this object.
     return S_FALSE;
@@ -298,8 +301,8 @@ HRESULT CLayerAccessible::get_accName(VARIANT child, BSTR* name)
 {
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     return ReturnString(control == nullptr ? WindowText(window_) : control->GetAccessibleName(), name);
 }
@@ -308,8 +311,8 @@ HRESULT CLayerAccessible::get_accValue(VARIANT child, BSTR* value)
 {
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     if (control == nullptr) {
         return ReturnString(std::wstring(), value);
@@ -332,8 +335,8 @@ HRESULT CLayerAccessible::get_accRole(VARIANT child, VARIANT* role)
     }
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     SetChildId(role, RoleOf(*tree, control));
     return S_OK;
@@ -346,8 +349,8 @@ HRESULT CLayerAccessible::get_accState(VARIANT child, VARIANT* state)
     }
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     SetChildId(state, StateOf(*tree, control));
     return S_OK;
@@ -406,8 +409,8 @@ HRESULT CLayerAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
 {
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     if (control == nullptr) {
         return ReturnString(std::wstring(), action);
@@ -429,8 +432,8 @@ HRESULT CLayerAccessible::accSelect(LONG flags, VARIANT child)
 {
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     if (!(flags & SELFLAG_TAKEFOCUS)) {
         return DISP_E_MEMBERNOTFOUND;
@@ -454,8 +457,8 @@ HRESULT CLayerAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* 
     }
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     RECT rect = {};
     if (control == nullptr) {
@@ -481,8 +484,8 @@ HRESULT CLayerAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* en
     VariantInit(end);
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(start, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(start, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     const LONG count = static_cast<LONG>(Elements(*tree).size());
     LONG target = 0;
@@ -544,8 +547,8 @@ HRESULT CLayerAccessible::accDoDefaultAction(VARIANT child)
 {
     Tree* tree = nullptr;
     ILayerControl* control = nullptr;
-    if (!Resolve(child, tree, control)) {
-        return tree == nullptr ? RPC_E_DISCONNECTED : E_INVALIDARG;
+    if (const HRESULT resolved = Resolve(child, tree, control); FAILED(resolved)) {
+        return resolved;
     }
     if (control == nullptr || !IsShown(control) || !control->IsEnabled()) {
         return DISP_E_MEMBERNOTFOUND;

@@ -66,8 +66,9 @@ private:
     Tree* Find() const;
     // The controls screen readers see, in reading order; child id n is element n - 1.
     std::vector<ILayerControl*> Elements(Tree& tree) const;
-    // The control of a child id: null for the window itself; false when the id names nothing.
-    bool Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const;
+    // The control of a child id (null for the window itself): RPC_E_DISCONNECTED once the window's tree is
+    // gone, E_INVALIDARG for an id that names nothing.
+    HRESULT Resolve(const VARIANT& child, Tree*& tree, ILayerControl*& control) const;
     LONG StateOf(Tree& tree, ILayerControl* control) const;
     LONG RoleOf(Tree& tree, ILayerControl* control) const;
     HWND NativeOf(Tree& tree, ILayerControl* control) const;
